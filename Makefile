@@ -1,0 +1,40 @@
+# Set-up and entry points of the kit. Both `demo` and `test` install what is
+# missing first, so a fresh Debian 12 machine needs nothing else.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build test demo bench test-sanitizers clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+demo: build
+	scripts/demo.sh $(BUILD)
+
+bench: build
+	cmake --build $(BUILD) --target bench-run
+
+# AddressSanitizer + UndefinedBehaviorSanitizer over every test, then
+# ThreadSanitizer over the threading tests.
+test-sanitizers: deps
+	cmake -S . -B $(BUILD)-asan -DVRD_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 600 -LE nosanitize
+	cmake -S . -B $(BUILD)-tsan -DVRD_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD)-tsan -j $(JOBS)
+	cd $(BUILD)-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) --timeout 600 -L threading
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the kit needs, and only those that are missing.
+# Called by `make demo`, `make test` and CI; safe to run again and again.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config make
+  qtbase5-dev qtbase5-dev-tools
+  libqt5serialport5-dev libqt5charts5-dev qtmultimedia5-dev libqt5svg5-dev
+  libkissfft-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  clang libclang-rt-14-dev
+  xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
