@@ -1,0 +1,152 @@
+#include "FakeRadarlink.h"
+
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+#include <QThread>
+
+struct VRD5300Handle {
+    int unused;
+};
+
+FakeRadarlink& FakeRadarlink::instance()
+{
+    static FakeRadarlink fake;
+    return fake;
+}
+
+void FakeRadarlink::reset()
+{
+    QMutexLocker lock(&m_mutex);
+    m_results.clear();
+    m_failNext.clear();
+    m_delays.clear();
+    m_values.clear();
+    m_counts.clear();
+    m_calls.clear();
+    m_targets = {};
+    m_raw = {};
+    m_maxRunning = m_running;
+}
+
+void FakeRadarlink::setResult(const QString& function, int code)
+{
+    QMutexLocker lock(&m_mutex);
+    m_results[function] = code;
+}
+
+void FakeRadarlink::failNext(const QString& function, int code, int count)
+{
+    QMutexLocker lock(&m_mutex);
+    m_failNext[function] = qMakePair(code, count);
+}
+
+void FakeRadarlink::setDelay(const QString& function, int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_delays[function] = ms;
+}
+
+void FakeRadarlink::setValue(const QString& key, double value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_values[key] = value;
+}
+
+double FakeRadarlink::value(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.value(key, 0.0);
+}
+
+void FakeRadarlink::setTargetList(const VRD5300_TargetList_t& list)
+{
+    QMutexLocker lock(&m_mutex);
+    m_targets = list;
+}
+
+VRD5300_TargetList_t FakeRadarlink::targetList() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_targets;
+}
+
+void FakeRadarlink::setRawData(const VRD5300_RawData_t& data)
+{
+    QMutexLocker lock(&m_mutex);
+    m_raw = data;
+}
+
+VRD5300_RawData_t FakeRadarlink::rawData() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_raw;
+}
+
+QStringList FakeRadarlink::calls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_calls;
+}
+
+QStringList FakeRadarlink::takeCalls()
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList calls;
+    calls.swap(m_calls);
+    return calls;
+}
+
+int FakeRadarlink::count(const QString& function) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_counts.value(function);
+}
+
+bool FakeRadarlink::waitForCalls(const QString& function, int n, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker lock(&m_mutex);
+    while (m_counts.value(function) < n) {
+        if (!m_called.wait(&m_mutex, deadline))
+            return m_counts.value(function) >= n;
+    }
+    return true;
+}
+
+int FakeRadarlink::maxConcurrent() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_maxRunning;
+}
+
+VRD5300Handle* FakeRadarlink::handle()
+{
+    static VRD5300Handle h {0};
+    return &h;
+}
+
+int FakeRadarlink::enter(const QString& function, const QString& args)
+{
+    int delay = 0;
+    int rc = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls << function + QLatin1Char('(') + args + QLatin1Char(')');
+        m_counts[function] += 1;
+        m_maxRunning = qMax(m_maxRunning, ++m_running);
+        delay = m_delays.value(function);
+        rc = m_results.value(function);
+        auto next = m_failNext.find(function);
+        if (next != m_failNext.end() && next->second > 0) {
+            rc = next->first;
+            if (--next->second == 0)
+                m_failNext.erase(next);
+        }
+        m_called.wakeAll();
+    }
+    if (delay > 0)
+        QThread::msleep(static_cast<unsigned long>(delay));
+    QMutexLocker lock(&m_mutex);
+    --m_running;
+    return rc;
+}
