@@ -449,6 +449,13 @@ void TestSimModule::faultCountsDown()
     QCOMPARE(SimModule::hex(line->exchange(productInfo, 9)), QStringLiteral("680303680164DA3F16"));
     QVERIFY(sim->ok("send 00 11 22"));
     QCOMPARE(SimModule::hex(line->read(3)), QStringLiteral("001122"));
+
+    // Paced at a slow line rate the answer still arrives whole, bit by bit.
+    QVERIFY(sim->ok("set linerate 9600"));
+    const QByteArray paced = line->exchange(targetListRequest, 334);
+    QCOMPARE(paced.size(), 334);
+    QCOMPARE(SimModule::hex(paced.left(4)), QStringLiteral("A20164DA"));
+    QVERIFY(line->pieces().size() > 1);
 }
 
 void TestSimModule::hangupTakesTheLineAway()
@@ -507,6 +514,18 @@ void TestSimModule::standaloneEndsCleanlyOnSignal()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
+
+    // A file that is not a link is never replaced.
+    QFile own(link);
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("mine");
+    own.close();
+    QProcess refused;
+    refused.start(QStringLiteral(VRD5300SIM_PATH), {QStringLiteral("--standalone"), QStringLiteral("--link"), link});
+    QVERIFY(refused.waitForFinished(5000));
+    QVERIFY(refused.exitCode() != 0);
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QCOMPARE(own.readAll(), QByteArray("mine"));
 }
 
 QTEST_GUILESS_MAIN(TestSimModule)
