@@ -180,6 +180,11 @@ void TestSimModule::logsRequestsAndReassemblesSplitOnes()
     QCOMPARE(SimModule::hex(line->exchange(targetListRequest, 334).left(4)), QStringLiteral("A20164DA"));
     QCOMPARE(sim->takeRequests(), (QStringList{SimModule::hex(productInfo), SimModule::hex(targetListRequest)}));
     QCOMPARE(sim->takeRequests(), QStringList());
+
+    // A header that announces a long telegram is given up after a pause.
+    QVERIFY(line->write(hex("68FFFF686401")));
+    QVERIFY(line->read(1, 300, 300).isEmpty());
+    QCOMPARE(SimModule::hex(line->exchange(productInfo, 11)), SimModule::hex(productInfoAnswer));
 }
 
 void TestSimModule::keepsSettingsUntilResetUnlessStored()
