@@ -16,7 +16,15 @@ bool requestAnnounces(const KSR_Bytes& request, const uint8_t (&codes)[3])
 
 }  // namespace
 
-size_t KSR_processSerialFrame::expectedLength(const KSR_Bytes& c, const KSR_Bytes& request, bool* final)
+KSR_processSerialFrame::RequestKind KSR_processSerialFrame::kindOf(const KSR_Bytes& request)
+{
+    RequestKind kind;
+    kind.rawLong = requestAnnounces(request, RAW_REQUEST);
+    kind.rawShort = requestAnnounces(request, RAW_SHORT_REQUEST);
+    return kind;
+}
+
+size_t KSR_processSerialFrame::expectedLength(const uint8_t* c, size_t size, RequestKind kind, bool* final)
 {
     *final = true;
     switch (c[0]) {
@@ -25,15 +33,14 @@ size_t KSR_processSerialFrame::expectedLength(const KSR_Bytes& c, const KSR_Byte
     case SD2:
         return size_t(c[SD2_LE]) + SD2_OVERHEAD;
     default: {  // SD3: the length follows from the request and the function code
-        const bool rawRequest = requestAnnounces(request, RAW_REQUEST) || requestAnnounces(request, RAW_SHORT_REQUEST);
-        if (rawRequest && c.size() < RAW_HEADER_AT) {
+        const bool rawRequest = kind.rawLong || kind.rawShort;
+        if (rawRequest && size < RAW_HEADER_AT)
             *final = false;
-        } else if (rawRequest) {
-            return requestAnnounces(request, RAW_REQUEST) ? RAW_LENGTH : RAW_SHORT_LENGTH;
-        }
-        if (c.size() >= TARGET_HEADER_AT && c[SD3_FUNCTION_CODE] == TARGET_LIST_CODE)
+        else if (rawRequest)
+            return kind.rawLong ? RAW_LENGTH : RAW_SHORT_LENGTH;
+        if (size >= TARGET_HEADER_AT && c[SD3_FUNCTION_CODE] == TARGET_LIST_CODE)
             return TARGET_LIST_LENGTH;
-        if (c.size() < TARGET_HEADER_AT)
+        if (size < TARGET_HEADER_AT)
             *final = false;
         return SD3_SHORT_LENGTH;
     }
@@ -51,6 +58,7 @@ void KSR_processSerialFrame::frameIncompatible()
 KSR_Bytes KSR_processSerialFrame::processFrame(const KSR_Bytes& received, size_t count, const KSR_Bytes& request)
 {
     count = std::min(count, received.size());
+    const RequestKind kind = kindOf(request);
     m_accumulator.clear();
     size_t candidateStart = 0;
     size_t i = 0;
@@ -90,7 +98,7 @@ KSR_Bytes KSR_processSerialFrame::processFrame(const KSR_Bytes& received, size_t
             }
         }
         bool final = true;
-        const size_t expected = expectedLength(m_accumulator, request, &final);
+        const size_t expected = expectedLength(m_accumulator.data(), size, kind, &final);
         if (b == ED && size == expected) {
             KSR_Bytes candidate;
             candidate.swap(m_accumulator);
@@ -112,6 +120,17 @@ KSR_Bytes KSR_processSerialFrame::processFrame(const KSR_Bytes& received, size_t
     }
     m_accumulator.clear();
     return {};
+}
+
+size_t KSR_processSerialFrame::missingBytes(const KSR_Bytes& received, const KSR_Bytes& request)
+{
+    const auto start = std::find_if(received.begin(), received.end(), isStartDelimiter);
+    const size_t have = size_t(received.end() - start);
+    if (have < 3)
+        return 0;
+    bool final = true;
+    const size_t expected = expectedLength(&*start, std::min<size_t>(have, RAW_HEADER_AT), kindOf(request), &final);
+    return expected > have ? expected - have : 0;
 }
 
 bool KSR_processSerialFrame::checkFrame(const KSR_Bytes& t)

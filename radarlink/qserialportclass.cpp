@@ -5,6 +5,7 @@
 #include <QSerialPort>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr int DRAIN_WAIT_MS = 10;
@@ -68,6 +69,7 @@ void qserialportclass::slotInitSerialPort(const QString& Port, quint32 Baudrate,
         *result = VRD5300_ERR_PORT_NOT_OPEN_AFTER_OPEN;
     else
         *result = VRD5300_OK;
+    m_bitsPerSecond = *result == VRD5300_OK ? Baudrate : 0;
 }
 
 void qserialportclass::slotCloseSerialPort(VRD5300_Result_t* result)
@@ -88,6 +90,20 @@ void qserialportclass::drainInput(qint64 deadlineMs, const QElapsedTimer& clock)
         drained += size_t(n);
         m_port->waitForReadyRead(DRAIN_WAIT_MS);
     }
+}
+
+void qserialportclass::restUntilMoreCanArrive(const KSR_Bytes& collected, const KSR_Bytes& command, quint32 timeoutMs)
+{
+    // Rather than waking for every few bytes of a long answer, sleep for most
+    // of the time its announced rest needs on the line; never so long that a
+    // stalled line would be noticed much later than by the inactivity rule.
+    if (m_bitsPerSecond == 0)
+        return;
+    const size_t missing = KSR_processSerialFrame::missingBytes(collected, command);
+    const quint64 us = quint64(missing) * 10u * 1000000u / m_bitsPerSecond * 9 / 10;
+    const quint64 limitUs = std::max<quint64>(POLL_STEP_MS, timeoutMs / 2) * 1000u;
+    if (us > 200)
+        QThread::usleep(std::min(us, limitUs));
 }
 
 void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs,
@@ -130,9 +146,14 @@ void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* syst
         if (n > 0) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(m_buffer.data());
             systemAnswer->insert(systemAnswer->end(), bytes, bytes + n);
-            // stop as soon as a whole answer to this request is in
-            if (!m_endCheck.processFrame(*systemAnswer, systemAnswer->size(), command).empty())
+            // Stop as soon as a whole answer to this request is in; a telegram
+            // can only have completed in a chunk that holds an end delimiter,
+            // and only once the first candidate has all the bytes it announced.
+            const bool mayComplete = std::memchr(bytes, KSR_telegram::ED, size_t(n)) != nullptr
+                && KSR_processSerialFrame::missingBytes(*systemAnswer, command) == 0;
+            if (mayComplete && !m_endCheck.processFrame(*systemAnswer, systemAnswer->size(), command).empty())
                 break;
+            restUntilMoreCanArrive(*systemAnswer, command, timeoutMs);
         }
         if (timeoutMs <= POLL_STEP_MS)
             break;

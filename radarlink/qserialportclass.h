@@ -38,10 +38,12 @@ public slots:
 
 private:
     void releasePort();
+    void restUntilMoreCanArrive(const KSR_Bytes& collected, const KSR_Bytes& command, quint32 timeoutMs);
     void drainInput(qint64 deadlineMs, const class QElapsedTimer& clock);
 
     QThread m_thread;
     QSerialPort* m_port = nullptr;
+    quint32 m_bitsPerSecond = 0;
     std::vector<char> m_buffer;
     KSR_processSerialFrame m_endCheck;
 };
