@@ -159,38 +159,30 @@ VRD5300_Result_t KSR_api::exitComPort(VRD5300Handle* handle)
 
 VRD5300_Result_t KSR_api::initSystem(VRD5300Handle* handle, uint8_t deviceAddress, uint32_t timeoutMs)
 {
-    if (!handle)
-        return VRD5300_ERR_INVALID_ARGUMENT;
-    PortLock port(*this, handle);
-    if (!port)
-        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
-    if (port->sensorTable.contains(deviceAddress))
-        return VRD5300_ERR_DEVICE_ALREADY_INITIALISED;
-    uint16_t productCode = 0;
-    const VRD5300_Result_t r = exchangeLocked(
-        *port, KSR_commands_Sd2_D6::cmdGetProductInfo(deviceAddress, VRD5300_HOST_ADDRESS), timeoutMs,
-        [&productCode](const KSR_Bytes& a) {
-            if (!commandAuxiliaryKSR::fieldInside(a, FIELD, 2))
-                return VRD5300_ERR_ANSWER_TOO_SHORT;
-            productCode = commandAuxiliaryKSR::reverseBitShift8To16(a, FIELD);
-            return VRD5300_OK;
-        });
-    if (r != VRD5300_OK)
-        return VRD5300_ERR_PRODUCT_INFO_FAILED;
-    port->sensorTable.insert(deviceAddress, sensorInfo{productCode});
-    return VRD5300_OK;
+    return withPort(handle, [&](VRDHandleIntern_t& port) {
+        if (port.sensorTable.contains(deviceAddress))
+            return VRD5300_ERR_DEVICE_ALREADY_INITIALISED;
+        uint16_t productCode = 0;
+        const VRD5300_Result_t r = exchangeLocked(
+            port, KSR_commands_Sd2_D6::cmdGetProductInfo(deviceAddress, VRD5300_HOST_ADDRESS), timeoutMs,
+            [&productCode](const KSR_Bytes& a) {
+                if (!commandAuxiliaryKSR::fieldInside(a, FIELD, 2))
+                    return VRD5300_ERR_ANSWER_TOO_SHORT;
+                productCode = commandAuxiliaryKSR::reverseBitShift8To16(a, FIELD);
+                return VRD5300_OK;
+            });
+        if (r != VRD5300_OK)
+            return VRD5300_ERR_PRODUCT_INFO_FAILED;
+        port.sensorTable.insert(deviceAddress, sensorInfo{productCode});
+        return VRD5300_OK;
+    });
 }
 
 VRD5300_Result_t KSR_api::exitSystem(VRD5300Handle* handle, uint8_t deviceAddress)
 {
-    if (!handle)
-        return VRD5300_ERR_INVALID_ARGUMENT;
-    PortLock port(*this, handle);
-    if (!port)
-        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
-    if (!port->sensorTable.remove(deviceAddress))
-        return VRD5300_ERR_INVALID_ARGUMENT;
-    return VRD5300_OK;
+    return withPort(handle, [&](VRDHandleIntern_t& port) {
+        return port.sensorTable.remove(deviceAddress) ? VRD5300_OK : VRD5300_ERR_INVALID_ARGUMENT;
+    });
 }
 
 VRD5300_Result_t KSR_api::sendAndReadCommand(VRDHandleIntern_t& port, const KSR_Bytes& request, uint32_t timeoutMs,

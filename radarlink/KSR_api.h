@@ -142,6 +142,11 @@ private:
     std::shared_ptr<VRDHandleIntern_t> lookup(const VRD5300Handle* handle);
     void ensureApplication();
 
+    // Null handle 35; otherwise `call` runs on the locked port record, or 3
+    // when the handle is not (or no longer) registered.
+    template <class Call>
+    VRD5300_Result_t withPort(VRD5300Handle* h, Call call);
+
     // The common road of a command: argument checks, lock, exchange, answer
     // checks, then `decode` writes the outputs.
     template <class Decode>
@@ -150,6 +155,8 @@ private:
     template <class Decode>
     static VRD5300_Result_t exchangeLocked(VRDHandleIntern_t& port, const KSR_Bytes& request, uint32_t t, Decode decode);
     static VRD5300_Result_t checkAnswer(const KSR_Bytes& answer);
+    template <class Decide>
+    VRD5300_Result_t readData(VRD5300Handle* h, const KSR_Bytes& request, uint32_t t, Decide decide);
     VRD5300_Result_t acknowledged(VRD5300Handle* h, const KSR_Bytes& request, uint32_t t);
     VRD5300_Result_t readFloat(VRD5300Handle* h, float* v, const KSR_Bytes& request, uint32_t t);
     VRD5300_Result_t readU16(VRD5300Handle* h, uint16_t* v, const KSR_Bytes& request, uint32_t t);
@@ -190,10 +197,18 @@ VRD5300_Result_t KSR_api::runCommand(VRD5300Handle* h, std::initializer_list<con
     for (const void* p : outputs)
         if (!p)
             return VRD5300_ERR_INVALID_ARGUMENT;
+    return withPort(h, [&](VRDHandleIntern_t& port) { return exchangeLocked(port, request, t, decode); });
+}
+
+template <class Call>
+VRD5300_Result_t KSR_api::withPort(VRD5300Handle* h, Call call)
+{
+    if (!h)
+        return VRD5300_ERR_INVALID_ARGUMENT;
     PortLock port(*this, h);
     if (!port)
         return VRD5300_ERR_HANDLE_NOT_REGISTERED;
-    return exchangeLocked(*port, request, t, decode);
+    return call(*port);
 }
 
 #endif

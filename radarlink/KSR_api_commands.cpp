@@ -95,19 +95,30 @@ VRD5300_Result_t KSR_api::readVersion(VRD5300Handle* h, uint16_t* first, uint16_
     });
 }
 
+template <class Decide>
+VRD5300_Result_t KSR_api::readData(VRD5300Handle* h, const KSR_Bytes& request, uint32_t t, Decide decide)
+{
+    // the two data reads test their long answers themselves
+    return withPort(h, [&](VRDHandleIntern_t& port) {
+        const VRD5300_Result_t r = sendAndReadCommand(port, request, t);
+        if (r != VRD5300_OK)
+            return r;
+        if (port.lastAnswer.size() < MIN_ANSWER)
+            return VRD5300_ERR_ANSWER_TOO_SHORT;
+        return decide(port.lastAnswer);
+    });
+}
+
 // --- acquisition and RF control
 
 VRD5300_Result_t KSR_api::cmdResetSensor(VRD5300Handle* h, uint8_t da)
 {
-    if (!h)
-        return VRD5300_ERR_INVALID_ARGUMENT;
-    PortLock port(*this, h);
-    if (!port)
-        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
-    // A resetting module may not answer at all: only a failing port counts.
-    VRD5300_Result_t worker = VRD5300_ERR_NO_VALID_ANSWER;
-    sendAndReadCommand(*port, KSR_commands_Sd2_BC::cmdResetSensor(da, SA), RESET_TIMEOUT_MS, &worker);
-    return worker == VRD5300_OK ? VRD5300_OK : VRD5300_ERR_NO_VALID_ANSWER;
+    return withPort(h, [da](VRDHandleIntern_t& port) {
+        // A resetting module may not answer at all: only a failing port counts.
+        VRD5300_Result_t worker = VRD5300_ERR_NO_VALID_ANSWER;
+        sendAndReadCommand(port, KSR_commands_Sd2_BC::cmdResetSensor(da, SA), RESET_TIMEOUT_MS, &worker);
+        return worker == VRD5300_OK ? VRD5300_OK : VRD5300_ERR_NO_VALID_ANSWER;
+    });
 }
 
 VRD5300_Result_t KSR_api::cmdStartAcquisition(VRD5300Handle* h, uint8_t da, uint32_t t)
@@ -278,16 +289,12 @@ VRD5300_Result_t KSR_api::cmdEEPROM_WriteBufferToFlash(VRD5300Handle* h, uint8_t
 VRD5300_Result_t KSR_api::storeDefaultSetting(VRD5300Handle* h, uint16_t productCode, uint8_t da,
                                               const KSR_Bytes& request, uint32_t t)
 {
-    if (!h)
-        return VRD5300_ERR_INVALID_ARGUMENT;
-    PortLock port(*this, h);
-    if (!port)
-        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
-    VRDHandleIntern_t& record = *port;
-    // recorded only once the module accepted the setting
-    return exchangeLocked(record, request, t, [&](const KSR_Bytes&) {
-        record.sensorTable.insert(da, sensorInfo{productCode});
-        return VRD5300_OK;
+    return withPort(h, [&](VRDHandleIntern_t& port) {
+        // recorded only once the module accepted the setting
+        return exchangeLocked(port, request, t, [&](const KSR_Bytes&) {
+            port.sensorTable.insert(da, sensorInfo{productCode});
+            return VRD5300_OK;
+        });
     });
 }
 
@@ -355,40 +362,25 @@ VRD5300_Result_t KSR_api::cmdGoToBootMode(VRD5300Handle* h, uint8_t da, uint32_t
 
 VRD5300_Result_t KSR_api::cmdGetTargetList(VRD5300Handle* h, VRD5300_TargetList_t* list, uint8_t da, uint32_t t)
 {
-    if (!h || !list)
+    if (h && !list)
         return VRD5300_ERR_INVALID_ARGUMENT;
-    PortLock port(*this, h);
-    if (!port)
-        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
-    const VRD5300_Result_t r = sendAndReadCommand(*port, KSR_commands_Sd2_DA::cmdGetTargetList(da, SA), t);
-    if (r != VRD5300_OK)
-        return r;
-    const KSR_Bytes& a = port->lastAnswer;
-    if (a.size() < MIN_ANSWER)
-        return VRD5300_ERR_ANSWER_TOO_SHORT;
-    if (a[0] == SD2)
-        return a[NEGATIVE_MARK_SD2] == NEGATIVE_MARK ? VRD5300_ERR_NEGATIVE_ANSWER : VRD5300_ERR_WRONG_FRAME_TYPE;
-    if (a.size() < TARGET_LIST_LENGTH)
-        return VRD5300_ERR_ANSWER_TOO_SHORT;
-    return VRD5300_decodeTargetFrame(a.data(), list);
+    return readData(h, KSR_commands_Sd2_DA::cmdGetTargetList(da, SA), t, [list](const KSR_Bytes& a) {
+        if (a[0] == SD2)
+            return a[NEGATIVE_MARK_SD2] == NEGATIVE_MARK ? VRD5300_ERR_NEGATIVE_ANSWER : VRD5300_ERR_WRONG_FRAME_TYPE;
+        if (a.size() < TARGET_LIST_LENGTH)
+            return VRD5300_ERR_ANSWER_TOO_SHORT;
+        return VRD5300_decodeTargetFrame(a.data(), list);
+    });
 }
 
 VRD5300_Result_t KSR_api::cmdGetRawData(VRD5300Handle* h, VRD5300_RawData_t* data, uint8_t da, uint32_t t)
 {
-    if (!h)
-        return VRD5300_ERR_INVALID_ARGUMENT;
-    PortLock port(*this, h);
-    if (!port)
-        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
-    const VRD5300_Result_t r = sendAndReadCommand(*port, KSR_commands_Sd2_E0::cmdGetRawData(da, SA), t);
-    if (r != VRD5300_OK)
-        return r;
-    const KSR_Bytes& a = port->lastAnswer;
-    if (a.size() < MIN_ANSWER)
-        return VRD5300_ERR_ANSWER_TOO_SHORT;
-    if (a[NEGATIVE_MARK_SD2] == NEGATIVE_MARK)
-        return VRD5300_ERR_NEGATIVE_ANSWER;
-    if (a.size() < RAW_LENGTH)
-        return VRD5300_ERR_ANSWER_TOO_SHORT;
-    return VRD5300_decodeRawFrame(a.data(), data);
+    // the record is tested only by the decoder, after the exchange
+    return readData(h, KSR_commands_Sd2_E0::cmdGetRawData(da, SA), t, [data](const KSR_Bytes& a) {
+        if (a[NEGATIVE_MARK_SD2] == NEGATIVE_MARK)
+            return VRD5300_ERR_NEGATIVE_ANSWER;
+        if (a.size() < RAW_LENGTH)
+            return VRD5300_ERR_ANSWER_TOO_SHORT;
+        return VRD5300_decodeRawFrame(a.data(), data);
+    });
 }

@@ -24,6 +24,9 @@ qserialportclass::~qserialportclass()
 {
     // normally stopped by the proxy already; this is the safety net
     stopThread(60000);
+    // a thread that ended on its own left its port behind; it is joined, so
+    // nothing else can touch the port any more
+    releasePort();
 }
 
 void qserialportclass::stopThread(unsigned long waitMs)
