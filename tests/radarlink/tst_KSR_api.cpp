@@ -17,6 +17,7 @@ private slots:
     void invalidRequests();
     void workerFailureKeepsLastAnswer();
     void builtinRunsOnTheHostApplication();
+    void operationsWithoutExport();
 };
 
 void tst_KSR_api::speedTable()
@@ -105,6 +106,49 @@ void tst_KSR_api::builtinRunsOnTheHostApplication()
     }
     QCOMPARE(QCoreApplication::instance(), host);
     QVERIFY(qInstallMessageHandler(nullptr) == &hostMessages);
+}
+
+void tst_KSR_api::operationsWithoutExport()
+{
+    ScriptedLine line;
+    KSR_api api;
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(api.initComPort(&h, line.portName(), VRD5300_BAUDRATE_115200)), 0);
+
+    // frequency status: kHz word scaled by 0.001, two signed words by 0.01
+    line.answerAlways(ScriptedLine::sd2(QByteArray::fromHex("D1 ED 8D 01 70 1E 48 FF 9C 00 64 00 07 00 08 01")));
+    float f1 = 0, f2 = 0, f3 = 0;
+    uint16_t w1 = 0, w2 = 0;
+    uint8_t b = 0;
+    QCOMPARE(int(api.cmdGetFrequency(h, &f1, &f2, &f3, &w1, &w2, &b, 100, 200)), 0);
+    QCOMPARE(f1, 24125.0f);
+    QCOMPARE(f2, -1.0f);
+    QCOMPARE(f3, 1.0f);
+    QCOMPARE(QList<int>({w1, w2, b}), QList<int>({7, 8, 1}));
+    QCOMPARE(hex(bytes(line.takeRequests().first())), hex(bytes(TestBytes::request("D1 ED 8D"))));
+    line.answerAlways(ScriptedLine::sd2(QByteArray::fromHex("D1 ED 8D 01 70 1E 48 FF 9C 00 64 00 07 00 08")));
+    f1 = -5;
+    QCOMPARE(int(api.cmdGetFrequency(h, &f1, &f2, &f3, &w1, &w2, &b, 100, 200)), 28);
+    QCOMPARE(f1, -5.0f);
+    QCOMPARE(int(api.cmdGetFrequency(h, &f1, nullptr, &f3, &w1, &w2, &b, 100, 200)), 35);
+
+    line.answerAlways(ScriptedLine::sd2(QByteArray::fromHex("D1 FF 06 00 05")));
+    int16_t temperature = 0;
+    uint16_t second = 0;
+    QCOMPARE(int(api.cmdReadMMICTemperature(h, &temperature, &second, 100, 200)), 0);
+    QCOMPARE(temperature, int16_t(-250));
+    QCOMPARE(second, uint16_t(5));
+
+    line.answerAlways(ScriptedLine::sd2(QByteArray::fromHex("D3")));
+    QCOMPARE(hex(bytes(line.takeRequests().last())), hex(bytes(TestBytes::request("D1 ED 90"))));
+    QCOMPARE(int(api.cmdSetSerialNumberHardware(h, 123456, 100, 200)), 0);
+    QCOMPARE(int(api.cmdSetHardwareVersion(h, 1, 2, 3, 100, 200)), 0);
+    QCOMPARE(int(api.cmdSetDeviceAddress(h, 101, 100, 200)), 0);
+    const QList<QByteArray> sent = line.takeRequests();
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(hex(bytes(sent[0])), hex(bytes(TestBytes::request("D3 00 15 00 01 E2 40"))));
+    QCOMPARE(hex(bytes(sent[1])), hex(bytes(TestBytes::request("D7 01 03 00 01 00 02 00 03"))));
+    QCOMPARE(hex(bytes(sent[2])), QString("68 07 07 68 64 01 D3 00 01 00 65 9E 16"));
 }
 
 QTEST_GUILESS_MAIN(tst_KSR_api)
