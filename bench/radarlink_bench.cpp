@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <sys/resource.h>
 #include <functional>
 #include <vector>
 
@@ -18,11 +18,17 @@ namespace {
 constexpr int LINE_RATE = 256000;
 constexpr int BITS_PER_BYTE = 10;  // start, 8 data, stop
 
-double cpuSeconds()
+struct Cpu {
+    double user = 0, system = 0;
+};
+
+// this process only: the simulated module runs in a process of its own
+Cpu cpuSeconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return {double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) * 1e-6,
+            double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) * 1e-6};
 }
 
 double percentile(std::vector<double> v, double p)
@@ -37,7 +43,7 @@ void run(const char* name, int requestBytes, int answerBytes, int rounds, const 
     const double lineMs = 1000.0 * (requestBytes + answerBytes) * BITS_PER_BYTE / LINE_RATE;
     std::vector<double> overhead;
     int failures = 0;
-    const double cpu0 = cpuSeconds();
+    const Cpu cpu0 = cpuSeconds();
     QElapsedTimer total;
     total.start();
     for (int i = 0; i < rounds; ++i) {
@@ -47,11 +53,13 @@ void run(const char* name, int requestBytes, int answerBytes, int rounds, const 
             ++failures;
         overhead.push_back(double(t.nsecsElapsed()) * 1e-6 - lineMs);
     }
-    const double cpuUs = (cpuSeconds() - cpu0) * 1e6 / rounds;
+    const Cpu cpu1 = cpuSeconds();
+    const double userUs = (cpu1.user - cpu0.user) * 1e6 / rounds;
+    const double systemUs = (cpu1.system - cpu0.system) * 1e6 / rounds;
     std::printf("%-14s %4d round trips, %5.1f/s  line %6.2f ms  overhead median %6.2f ms  p99 %6.2f ms  "
-                "CPU %6.1f us/exchange  failures %d\n",
+                "CPU %6.1f us/exchange (user %.1f, system %.1f)  failures %d\n",
                 name, rounds, rounds * 1000.0 / double(total.elapsed()), lineMs, percentile(overhead, 0.5),
-                percentile(overhead, 0.99), cpuUs, failures);
+                percentile(overhead, 0.99), userUs + systemUs, userUs, systemUs, failures);
 }
 
 }  // namespace
