@@ -146,17 +146,18 @@ void tst_VRD5300_handles::closeWhileAnotherThreadWaits()
 {
     // A holds the handle in a slow exchange; the closer queues first, then B.
     ScriptedLine line;
-    line.setReply([](const QByteArray&) { return QList<ScriptedLine::Piece>{{serialAnswer(5), 400}}; });
+    line.setReply([](const QByteArray&) { return QList<ScriptedLine::Piece>{{serialAnswer(5), 900}}; });
     VRD5300Handle* h = nullptr;
     QCOMPARE(int(open(&h, line.portName())), 0);
     std::atomic<int> a{-1}, b{-1}, closed{-1};
     std::thread ta([&] {
         uint32_t s = 0;
-        a = VRD5300_getSerialNumber(h, &s, DEV, 1000);
+        a = VRD5300_getSerialNumber(h, &s, DEV, 2000);
     });
-    QTest::qWait(100);
+    int requests = 0;  // once A's request is on the line, A is in its exchange and holds the handle
+    QTRY_VERIFY((requests += line.takeRequests().size()) > 0);
     std::thread tc([&] { closed = VRD5300_exitComPort(h); });
-    QTest::qWait(100);
+    QTest::qWait(300);
     std::thread tb([&] {
         uint32_t s = 0;
         b = VRD5300_getSerialNumber(h, &s, DEV, 1000);

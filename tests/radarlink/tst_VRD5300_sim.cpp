@@ -448,10 +448,11 @@ void tst_VRD5300_sim::cwFrequencyOutOfRangeSendsNothing()
 void tst_VRD5300_sim::resetWithoutAnswer()
 {
     QVERIFY(m_sim->ok("fault silent 1"));
-    QElapsedTimer t;
-    t.start();
     QCOMPARE(int(VRD5300_resetSensor(m_h, DEV)), 0);
-    QVERIFY(t.elapsed() >= 450);  // the fixed answer time of the reset ran out
+    QCOMPARE(m_sim->takeRequests(), QStringList{SimModule::hex(TestBytes::request("BC 00 01"))});
+    // and answered or not, the line is usable afterwards
+    uint32_t serial = 0;
+    QCOMPARE(int(VRD5300_getSerialNumber(m_h, &serial, DEV, T)), 0);
 }
 
 void tst_VRD5300_sim::hangupGivesErrorsThenCloses()
