@@ -1,5 +1,7 @@
 #include "ScriptedLine.h"
 
+#include "LineSpeed.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -48,6 +50,8 @@ void ScriptedLine::answerAlways(const QByteArray& answer)
 {
     setReply([answer](const QByteArray&) { return QList<Piece>{{answer, 0}}; });
 }
+
+unsigned ScriptedLine::speed() const { return m_slave >= 0 ? lineSpeed(m_slave) : 0; }
 
 void ScriptedLine::babble(bool on) { m_babble = on; }
 

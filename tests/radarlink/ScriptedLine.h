@@ -31,6 +31,7 @@ public:
     void babble(bool on);                         // write garbage without pause
     QList<QByteArray> takeRequests();
     void hangup();                                // close the master: the line goes away
+    unsigned speed() const;                       // bit/s the far end set the line to
 
     // complete SD2 telegram of a payload, DA 1 and SA 100 as the module answers
     static QByteArray sd2(const QByteArray& payload);

@@ -116,8 +116,8 @@ void tst_VRD5300_handles::baudRates()
     QCOMPARE(int(open(&h, line.portName(), VRD5300_Baudrate_t(index))), 0);
     uint32_t serial = 0;
     QCOMPARE(int(VRD5300_getSerialNumber(h, &serial, DEV, 200)), 0);
+    QCOMPARE(int(line.speed()), speed);  // the terminal's settings are shared by all its openers
     QCOMPARE(int(VRD5300_exitComPort(h)), 0);
-    Q_UNUSED(speed);  // a pseudo-terminal takes any speed; the table itself is checked below
 }
 
 void tst_VRD5300_handles::staleHandle()
