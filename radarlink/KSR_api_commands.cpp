@@ -220,24 +220,18 @@ VRD5300_Result_t KSR_api::cmdGetFrequency(VRD5300Handle* h, float* f1, float* f2
 
 // --- detection settings
 
-#define KSR_FLOAT_SETTING(Name)                                                                 \
-    VRD5300_Result_t KSR_api::cmdSet##Name(VRD5300Handle* h, float v, uint8_t da, uint32_t t)   \
-    {                                                                                           \
-        return acknowledged(h, KSR_commands_Sd2_D5::cmdSet##Name(v, da, SA), t);                \
-    }                                                                                           \
-    VRD5300_Result_t KSR_api::cmdGet##Name(VRD5300Handle* h, float* v, uint8_t da, uint32_t t)  \
-    {                                                                                           \
-        return readFloat(h, v, KSR_commands_Sd2_D4::cmdGet##Name(da, SA), t);                   \
+// a setting: its acknowledged setter and its getter
+#define KSR_SETTING(Name, Type, read)                                                          \
+    VRD5300_Result_t KSR_api::cmdSet##Name(VRD5300Handle* h, Type v, uint8_t da, uint32_t t)   \
+    {                                                                                          \
+        return acknowledged(h, KSR_commands_Sd2_D5::cmdSet##Name(v, da, SA), t);               \
+    }                                                                                          \
+    VRD5300_Result_t KSR_api::cmdGet##Name(VRD5300Handle* h, Type* v, uint8_t da, uint32_t t)  \
+    {                                                                                          \
+        return read(h, v, KSR_commands_Sd2_D4::cmdGet##Name(da, SA), t);                       \
     }
-#define KSR_U16_SETTING(Name)                                                                    \
-    VRD5300_Result_t KSR_api::cmdSet##Name(VRD5300Handle* h, uint16_t v, uint8_t da, uint32_t t) \
-    {                                                                                            \
-        return acknowledged(h, KSR_commands_Sd2_D5::cmdSet##Name(v, da, SA), t);                 \
-    }                                                                                            \
-    VRD5300_Result_t KSR_api::cmdGet##Name(VRD5300Handle* h, uint16_t* v, uint8_t da, uint32_t t) \
-    {                                                                                            \
-        return readU16(h, v, KSR_commands_Sd2_D4::cmdGet##Name(da, SA), t);                      \
-    }
+#define KSR_FLOAT_SETTING(Name) KSR_SETTING(Name, float, readFloat)
+#define KSR_U16_SETTING(Name) KSR_SETTING(Name, uint16_t, readU16)
 
 KSR_FLOAT_SETTING(VelocityLowerBound)
 KSR_FLOAT_SETTING(VelocityUpperBound)
