@@ -2,15 +2,13 @@
 
 #include "SpectrumSteps.h"
 
-#include <new>
-
 namespace radarlink {
 
-namespace {
-
-VRD5300_Result_t measure(const VRD5300_RawData_t& record, unsigned bin,
-                         VRD5300_FskAmpNoisePhase results[FskRecordCount])
+VRD5300_Result_t measureFskRecord(const VRD5300_RawData_t& record, unsigned bin,
+                                  VRD5300_FskAmpNoisePhase results[FskRecordCount])
 {
+    if (record.nrOfSamples != kSpectrumPoints)
+        return VRD5300_ERR_CALIBRATION_FAILED;
     FftPlan plan(kSpectrumPoints);
     if (!plan.valid())
         return VRD5300_ERR_CALIBRATION_FAILED;
@@ -49,20 +47,6 @@ VRD5300_Result_t measure(const VRD5300_RawData_t& record, unsigned bin,
     for (int r = 0; r < FskRecordCount; ++r)
         results[r] = measured[r];
     return VRD5300_OK;
-}
-
-} // namespace
-
-VRD5300_Result_t measureFskRecord(const VRD5300_RawData_t& record, unsigned bin,
-                                  VRD5300_FskAmpNoisePhase results[FskRecordCount])
-{
-    if (record.nrOfSamples != kSpectrumPoints)
-        return VRD5300_ERR_CALIBRATION_FAILED;
-    try {
-        return measure(record, bin, results);
-    } catch (const std::bad_alloc&) {
-        return VRD5300_ERR_CALIBRATION_FAILED;
-    }
 }
 
 } // namespace radarlink

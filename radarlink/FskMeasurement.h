@@ -10,7 +10,8 @@ namespace radarlink {
 enum FskRecord { FskIOnly = 0, FskQOnly = 1, FskComplex = 2, FskRecordCount = 3 };
 
 // 0 with results[FskIOnly..FskComplex] filled; 36 when the record does not
-// hold exactly 256 samples or the buffers cannot be had (results untouched).
+// hold exactly 256 samples or the FFT cannot be set up (results untouched).
+// Throws std::bad_alloc when its buffers cannot be had.
 // bin selects the peak window: 0 the whole spectrum, otherwise bin - 1 to bin + 1.
 VRD5300_Result_t measureFskRecord(const VRD5300_RawData_t& record, unsigned bin,
                                   VRD5300_FskAmpNoisePhase results[FskRecordCount]);

@@ -4,7 +4,6 @@
 #include "sp_window.h"
 
 #include <cmath>
-#include <new>
 
 namespace radarlink {
 
@@ -26,8 +25,12 @@ ComplexBuffer realBuffer(const VRD5300_RawSample_t* samples, float mean, bool im
     return buffer;
 }
 
-VRD5300_Result_t calibrationRound(const VRD5300_RawData_t& record, unsigned bin, IQRound* round)
+} // namespace
+
+VRD5300_Result_t iqCalibrationRound(const VRD5300_RawData_t& record, unsigned bin, IQRound* round)
 {
+    if (record.nrOfSamples != kSpectrumPoints)
+        return VRD5300_ERR_CALIBRATION_FAILED;
     FftPlan plan(kSpectrumPoints);
     if (!plan.valid())
         return VRD5300_ERR_CALIBRATION_FAILED;
@@ -89,6 +92,8 @@ VRD5300_Result_t calibrationRound(const VRD5300_RawData_t& record, unsigned bin,
     return VRD5300_OK;
 }
 
+namespace {
+
 // Spectra of the evaluation; the windowed complex ones are measured.
 enum EvalSpectrum {
     EvalI1, EvalQ1, EvalI2, EvalQ2,                        // uncorrected, real only
@@ -103,10 +108,14 @@ constexpr int kColumnWindowed[4] = {EvalWindowedFa, EvalWindowedCorrFa, EvalWind
 constexpr int kColumnI[4] = {EvalI1, EvalCorrI1, EvalI2, EvalCorrI2};
 constexpr int kColumnQ[4] = {EvalQ1, EvalCorrQ1, EvalQ2, EvalCorrQ2};
 
-VRD5300_Result_t evaluateRecord(const VRD5300_RawData_t& record, unsigned bin,
-                                const IQCorrections& corrections,
-                                VRD5300_IQImbalanceEvaluation_t* result)
+} // namespace
+
+VRD5300_Result_t iqEvaluateRecord(const VRD5300_RawData_t& record, unsigned bin,
+                                  const IQCorrections& corrections,
+                                  VRD5300_IQImbalanceEvaluation_t* result)
 {
+    if (record.nrOfSamples != kSpectrumPoints)
+        return VRD5300_ERR_CALIBRATION_FAILED;
     FftPlan plan(kSpectrumPoints);
     if (!plan.valid())
         return VRD5300_ERR_CALIBRATION_FAILED;
@@ -184,19 +193,6 @@ VRD5300_Result_t evaluateRecord(const VRD5300_RawData_t& record, unsigned bin,
     return VRD5300_OK;
 }
 
-} // namespace
-
-VRD5300_Result_t iqCalibrationRound(const VRD5300_RawData_t& record, unsigned bin, IQRound* round)
-{
-    if (record.nrOfSamples != kSpectrumPoints)
-        return VRD5300_ERR_CALIBRATION_FAILED;
-    try {
-        return calibrationRound(record, bin, round);
-    } catch (const std::bad_alloc&) {
-        return VRD5300_ERR_CALIBRATION_FAILED;
-    }
-}
-
 VRD5300_Result_t iqCorrectionsFromRounds(const std::vector<IQRound>& rounds, IQCorrections* corrections)
 {
     if (rounds.empty())
@@ -232,19 +228,6 @@ VRD5300_Result_t iqCorrectionsFromRounds(const std::vector<IQRound>& rounds, IQC
     }
     *corrections = out;
     return VRD5300_OK;
-}
-
-VRD5300_Result_t iqEvaluateRecord(const VRD5300_RawData_t& record, unsigned bin,
-                                  const IQCorrections& corrections,
-                                  VRD5300_IQImbalanceEvaluation_t* result)
-{
-    if (record.nrOfSamples != kSpectrumPoints)
-        return VRD5300_ERR_CALIBRATION_FAILED;
-    try {
-        return evaluateRecord(record, bin, corrections, result);
-    } catch (const std::bad_alloc&) {
-        return VRD5300_ERR_CALIBRATION_FAILED;
-    }
 }
 
 } // namespace radarlink

@@ -1,6 +1,7 @@
 // Host-side steps of the IQ-imbalance calibration and evaluation: the
 // measurement of one raw-data record, the corrections derived from the
 // calibration rounds, and the evaluation of one record under corrections.
+// The record steps throw std::bad_alloc when their buffers cannot be had.
 #ifndef RADARLINK_IQIMBALANCE_H
 #define RADARLINK_IQIMBALANCE_H
 

@@ -19,17 +19,17 @@ constexpr int kRawDataRetries = 100;
 // Largest accepted difference between a written and a read-back correction.
 constexpr float kReadBackTolerance = 0.0001f;
 
-VRD5300_Result_t readRawDataWithRetries(VRD5300Handle* handle, VRD5300_RawData_t* record,
-                                        uint8_t deviceAddress, uint32_t timeoutMs)
+VRD5300_Result_t readRawData(VRD5300Handle* handle, VRD5300_RawData_t* record, uint8_t deviceAddress,
+                             uint32_t timeoutMs, int retries)
 {
     VRD5300_Result_t result = VRD5300_getRawData(handle, record, deviceAddress, timeoutMs);
-    for (int retry = 0; result != VRD5300_OK && retry < kRawDataRetries; ++retry)
+    for (int retry = 0; result != VRD5300_OK && retry < retries; ++retry)
         result = VRD5300_getRawData(handle, record, deviceAddress, timeoutMs);
     return result;
 }
 
-// No exception may leave the library; whatever escapes the steps counts as
-// a measurement that could not be made.
+// No exception may leave the library; whatever escapes the steps (buffers
+// that cannot be had) counts as a measurement that could not be made.
 template <typename Steps>
 VRD5300_Result_t guarded(Steps steps)
 {
@@ -80,7 +80,7 @@ VRD5300_API VRD5300_Result_t VRD5300_measureFskAmplitudeNoisePhaseOffline(
         return VRD5300_ERR_INVALID_ARGUMENT;
     return guarded([&] {
         VRD5300_RawData_t record;
-        const VRD5300_Result_t read = VRD5300_getRawData(handle, &record, deviceAddress, timeoutMs);
+        const VRD5300_Result_t read = readRawData(handle, &record, deviceAddress, timeoutMs, 0);
         if (read != VRD5300_OK)
             return read;
         VRD5300_FskAmpNoisePhase results[radarlink::FskRecordCount];
@@ -104,7 +104,7 @@ VRD5300_API VRD5300_Result_t VRD5300_calibrateIQImbalance(VRD5300Handle* handle,
         std::vector<radarlink::IQRound> rounds(radarlink::kIQCalibrationRounds);
         for (radarlink::IQRound& round : rounds) {
             VRD5300_RawData_t record;
-            const VRD5300_Result_t read = readRawDataWithRetries(handle, &record, deviceAddress, timeoutMs);
+            const VRD5300_Result_t read = readRawData(handle, &record, deviceAddress, timeoutMs, kRawDataRetries);
             if (read != VRD5300_OK)
                 return read;
             const VRD5300_Result_t measured = radarlink::iqCalibrationRound(record, bin, &round);
@@ -137,7 +137,7 @@ VRD5300_API VRD5300_Result_t VRD5300_evaluateIQImbalance(VRD5300Handle* handle, 
         return VRD5300_ERR_INVALID_ARGUMENT;
     return guarded([&] {
         VRD5300_RawData_t record;
-        const VRD5300_Result_t read = readRawDataWithRetries(handle, &record, deviceAddress, timeoutMs);
+        const VRD5300_Result_t read = readRawData(handle, &record, deviceAddress, timeoutMs, kRawDataRetries);
         if (read != VRD5300_OK)
             return read;
         radarlink::IQCorrections corrections;
@@ -157,7 +157,7 @@ VRD5300_API VRD5300_Result_t VRD5300_calibrateBlockageStaticReferences(VRD5300Ha
         return VRD5300_ERR_INVALID_ARGUMENT;
     return guarded([&] {
         VRD5300_RawData_t record;
-        const VRD5300_Result_t read = VRD5300_getRawData(handle, &record, deviceAddress, timeoutMs);
+        const VRD5300_Result_t read = readRawData(handle, &record, deviceAddress, timeoutMs, 0);
         if (read != VRD5300_OK)
             return read;
         int16_t refI = 0;
