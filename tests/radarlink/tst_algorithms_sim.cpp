@@ -154,6 +154,42 @@ private slots:
         QVERIFY(std::abs(out[2] - 1.0f) < 1e-3f && std::abs(out[3]) < 1e-3f);
     }
 
+    void calibrationMirrorAndPhaseLimits_data()
+    {
+        QTest::addColumn<double>("toneBin");
+        QTest::addColumn<double>("phaseDeg");
+        QTest::addColumn<int>("bin");
+        QTest::addColumn<int>("result");
+        QTest::newRow("negative tone, automatic search follows the mirror") << -20.0 << 5.0 << 0 << 0;
+        QTest::newRow("negative tone, bin = k") << -20.0 << 5.0 << 20 << 36;
+        QTest::newRow("19.5 degrees") << 20.0 << 19.5 << 20 << 0;
+        QTest::newRow("20.5 degrees") << 20.0 << 20.5 << 20 << 36;
+    }
+    void calibrationMirrorAndPhaseLimits()
+    {
+        QFETCH(double, toneBin);
+        QFETCH(double, phaseDeg);
+        QFETCH(int, bin);
+        QFETCH(int, result);
+        SimPort b;
+        QVERIFY(b.open());
+        QVERIFY(b.setTone("fa", 9000, toneBin, 1.0, phaseDeg));
+        QVERIFY(b.setTone("fb", 9000, toneBin, 1.0, phaseDeg));
+        float out[4] = {-9, -9, -9, -9};
+        QCOMPARE(int(VRD5300_calibrateIQImbalance(b.handle, uint16_t(bin), &out[0], &out[1], &out[2], &out[3], 100, 500)),
+                 result);
+        const QStringList wire = b.sim.takeRequests();
+        if (result == 0) {
+            const double e = phaseDeg * kPi / 180; // the same error on either side of 0 Hz
+            QVERIFY2(std::abs(out[0] - std::cos(e)) < 2e-3, qPrintable(QString::number(out[0])));
+            QVERIFY2(std::abs(out[1] + std::sin(e)) < 2e-3, qPrintable(QString::number(out[1])));
+            QCOMPARE(wire.size(), 19);
+        } else {
+            QCOMPARE(out[0], -9.0f);
+            QVERIFY(wire.size() <= 10 && wire.count(rawRequest(100)) == wire.size());
+        }
+    }
+
     void calibrationAgainstAModuleThatAltersAValue()
     {
         SimPort b;
