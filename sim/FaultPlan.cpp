@@ -100,6 +100,8 @@ QList<FaultPlan::Piece> FaultPlan::apply(const QByteArray& answer, const QByteAr
     case Kind::Refuse:
         return {Piece{0, refusal}};
     case Kind::Checksum:
+        if (bytes.size() < 2)
+            return {Piece{0, bytes}};
         bytes[Wire::checksumPos(bytes)] = char(quint8(bytes[Wire::checksumPos(bytes)]) ^ 0x5A);
         return {Piece{0, bytes}};
     case Kind::Noise: {

@@ -11,7 +11,7 @@ constexpr double pi = 3.14159265358979323846;
 
 qint16 toSample(double v)
 {
-    return qint16(std::clamp(std::lround(v), -32768L, 32767L));
+    return qint16(std::lround(std::clamp(v, -32768.0, 32767.0)));
 }
 
 }  // namespace
