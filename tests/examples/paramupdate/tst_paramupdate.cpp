@@ -199,6 +199,33 @@ private slots:
         verifyPortReleased(sim->portName());
     }
 
+    void identityLines_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("minor 5") << "set fwversion 1.0.5" << "Firmware Version: 1.05\n";
+        QTest::newRow("minor 12") << "set fwversion 1.3.12" << "Firmware Version: 1.012\n";
+        QTest::newRow("serial from 2^31 on") << "set serial 3000000000" << "SerialNumber: 3000000000\n";
+        QTest::newRow("product code") << "set productcode 5301" << "Product: VRD-5301\n";
+    }
+
+    void identityLines()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, printed);
+        auto sim = startSim();
+        QVERIFY(sim);
+        QVERIFY(sim->ok(setting));
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        QVERIFY(out && err);
+        SteppedRun run(out, err, sim.get(), -1, QString());
+        QCOMPARE(run.run({sim->portName()}), 0);
+        const QString transcript = readAll(out);
+        QVERIFY2(transcript.contains(printed), qPrintable(transcript));
+        readAll(err);
+    }
+
     void badArgumentStopsBeforeAnyPortIsOpened_data()
     {
         QTest::addColumn<QStringList>("arguments");
