@@ -1,5 +1,7 @@
 #include "ParamUpdate.h"
 
+#include "ComPortNumber.h"
+
 #include <QThread>
 
 #include <cstdarg>
@@ -55,18 +57,7 @@ int ParamUpdate::comPortNumber(const QString& argument)
     int i = 0;
     while (i < argument.size() && (argument.at(i) == QLatin1Char(' ') || argument.at(i) == QLatin1Char('\t')))
         ++i;
-    if (i == argument.size())
-        return -1;
-    int number = 0;
-    for (; i < argument.size(); ++i) {
-        const QChar c = argument.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        number = number * 10 + (c.unicode() - '0');
-        if (number > 255)
-            return -1;
-    }
-    return number >= 1 ? number : -1;
+    return examples::comPortNumber(argument.mid(i));
 }
 
 int ParamUpdate::run(const QStringList& arguments)

@@ -1,5 +1,7 @@
 #include "serialread.h"
 
+#include "ComPortNumber.h"
+
 #include <QDebug>
 #include <QThread>
 #include <QTimer>
@@ -38,16 +40,7 @@ serialread::~serialread()
 
 int serialread::comPortNumber(QString name)
 {
-    name.remove(QStringLiteral("COM"));
-    if (name.isEmpty())
-        return -1;
-    for (const QChar c : qAsConst(name)) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-    }
-    bool ok = false;
-    const uint number = name.toUInt(&ok, 10);
-    return ok && number >= 1 && number <= 255 ? int(number) : -1;
+    return examples::comPortNumber(name.remove(QStringLiteral("COM")));
 }
 
 bool serialread::slotCreateSerialPort(QString ComPortName)

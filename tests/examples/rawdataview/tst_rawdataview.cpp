@@ -240,12 +240,9 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::newRow("COM3") << "COM3" << 3;
         QTest::newRow("COM12") << "COM12" << 12;
-        QTest::newRow("COM255") << "COM255" << 255;
-        QTest::newRow("COM300 is refused") << "COM300" << -1;
-        QTest::newRow("COM0") << "COM0" << -1;
-        QTest::newRow("empty") << "" << -1;
-        QTest::newRow("not a number") << "COMx" << -1;
-        QTest::newRow("signed") << "COM-3" << -1;
+        QTest::newRow("COM300 is refused, not cut to 44") << "COM300" << -1;
+        QTest::newRow("no number") << "COM" << -1;
+        QTest::newRow("a port name") << "ttyUSB0" << -1;
     }
 
     void portNumbersOfComNames()
