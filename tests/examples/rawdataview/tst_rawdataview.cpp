@@ -331,6 +331,34 @@ private slots:
         QVERIFY(portIsFree(sim->portName()));
     }
 
+    void failedRequestKeepsTheChartsAndPollingGoesOn()
+    {
+        auto sim = startSim();
+        QVERIFY(sim);
+        Window w;
+        QVERIFY(connectTo(w, *sim));
+        QList<QList<QPointF>> drawn;
+        for (int s = 0; s < 4; ++s)
+            drawn << w.series(s)->points();
+
+        for (int refused = 0; refused < 3; ++refused)
+            QTest::ignoreMessage(QtDebugMsg, "ERROR: VRD5300_getRawData");
+        QVERIFY(sim->ok(QStringLiteral("set rawsamples 0")));
+        QVERIFY(sim->ok(QStringLiteral("fault refuse 3")));
+        sim->takeRequests();
+        int polled = 0;
+        QVERIFY(QTest::qWaitFor([&] {
+            polled += countOf(sim->takeRequests(), RawDataRequest);
+            return polled >= 2;
+        }, 10000));
+        // Refused (and the next one will be too): the charts keep the last record.
+        for (int s = 0; s < 4; ++s)
+            QCOMPARE(w.series(s)->points(), drawn.at(s));
+        // The next answer is accepted again, and it is empty.
+        QTRY_COMPARE_WITH_TIMEOUT(w.series(0)->count(), 0, 5000);
+        w.button()->click();
+    }
+
     void slowModuleBuildsNoBacklog()
     {
         auto sim = startSim();
