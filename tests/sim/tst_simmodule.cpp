@@ -375,7 +375,8 @@ void TestSimModule::measuresAtTheRequestedBin()
 void TestSimModule::faults_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char* k : {"silent", "delay", "refuse", "checksum", "noise", "stray", "chunks", "truncate", "garbage"})
+    for (const char* k :
+         {"silent", "delay", "refuse", "checksum", "noise", "stray", "chunks", "split", "truncate", "garbage"})
         QTest::newRow(k) << QString::fromLatin1(k);
 }
 
@@ -383,8 +384,10 @@ void TestSimModule::faults()
 {
     QFETCH(QString, kind);
     QVERIFY(sim->ok("set targets 3"));
-    QCOMPARE(sim->command(QStringLiteral("fault %1%2 1").arg(kind, kind == QLatin1String("delay") ? " 400" : "")),
-             QStringLiteral("OK"));
+    const QString argument = kind == QLatin1String("delay") ? QStringLiteral(" 400")
+                             : kind == QLatin1String("split") ? QStringLiteral(" 7")
+                                                              : QString();
+    QCOMPARE(sim->command(QStringLiteral("fault %1%2 1").arg(kind, argument)), QStringLiteral("OK"));
     // Reference: the same answer without the fault comes from an identical module.
     SimModule twin;
     QVERIFY(twin.start());
@@ -423,6 +426,10 @@ void TestSimModule::faults()
     } else if (kind == QLatin1String("chunks")) {
         QCOMPARE(got, clean);
         QVERIFY(line->pieces().size() > 1);
+    } else if (kind == QLatin1String("split")) {
+        QCOMPARE(got, clean);
+        QCOMPARE(line->pieces().size(), 2);
+        QCOMPARE(line->pieces().first().size(), 7);
     } else if (kind == QLatin1String("truncate")) {
         QVERIFY(got.size() > 0 && got.size() < 334);
         QVERIFY(clean.startsWith(got));
