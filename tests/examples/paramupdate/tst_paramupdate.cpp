@@ -290,6 +290,9 @@ private slots:
             << "VRD5300_getProductInfo failed\nerror: 26\n" << 26 << 2;
         QTest::newRow("serial number refused") << 3 << "fault refuse 1" << 5
             << "VRD5300_getSerialNumber failed; error: 26\n" << 26 << 3;
+        // Each exchange waits 200 ms for the module, not longer.
+        QTest::newRow("serial number too late") << 3 << "fault delay 400 1" << 5
+            << "VRD5300_getSerialNumber failed; error: 27\n" << 27 << 3;
         QTest::newRow("firmware version garbled") << 4 << "fault checksum 1" << 6
             << "VRD5300_getFirmwareVersion failed\nerror: 27\n" << 27 << 4;
         QTest::newRow("ALPHA read refused") << 5 << "fault refuse 1" << 9
