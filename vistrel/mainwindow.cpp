@@ -6,6 +6,7 @@
 #include "ui_connectiondialog.h"
 #include "serialread.h"
 #include "swplot.h"
+#include "targettablemodel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,7 +15,6 @@
 #include <QRegExp>
 #include <QScreen>
 #include <QShortcut>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <algorithm>
 #include <cfloat>
@@ -129,17 +129,12 @@ MainWindow::MainWindow(QWidget* parent)
     showMaximized();
 
     ui->tableViewObjectlist->setSortingEnabled(true);
-    targetModel = new QStandardItemModel(32, 5, this);
+    targetModel = new TargetTableModel(32, 5, this);
     targetModel->setHorizontalHeaderLabels(tableHeaders());
     ui->tableViewObjectlist->setModel(targetModel);
     ui->tableViewObjectlist->resizeColumnsToContents();
     ui->tableViewObjectlist->resizeRowsToContents();
-    // Registered after the view's own sort handler, so that the rows are
-    // rewritten from the last list once the model has sorted its stale cells.
-    connect(ui->tableViewObjectlist->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-            [this](int column, Qt::SortOrder order) {
-                sortTargetTable(column, order);
-            });
+    connect(targetModel, &TargetTableModel::signalSortRequested, this, &MainWindow::sortTargetTable);
 
     plot = new swplot(nullptr);
     ui->plotWidget2->setLayout(plot->layout());

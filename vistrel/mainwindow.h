@@ -23,9 +23,9 @@ class AboutDialog;
 class QCloseEvent;
 class QLabel;
 class QShortcut;
-class QStandardItemModel;
 class serialread;
 class swplot;
+class TargetTableModel;
 
 namespace Ui {
 class MainWindow;
@@ -84,7 +84,7 @@ private:
     QLabel* statusLabelSpare = nullptr;
     QLabel* statusLabelMessage = nullptr;
     QLabel* statusLabelElapsed = nullptr;
-    QStandardItemModel* targetModel = nullptr;
+    TargetTableModel* targetModel = nullptr;
     QShortcut* engineeringShortcut = nullptr;
     QTimer* statusTimer;
     swplot* plot = nullptr;
