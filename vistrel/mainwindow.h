@@ -69,6 +69,7 @@ private slots:
 
 private:
     friend class TestMainWindow;
+    friend class TestViewerE2E;
 
     void showCritical(const QString& text);
     // Widgets that only make sense while a module is connected.
