@@ -22,11 +22,16 @@ fi
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vistrel-demo.XXXXXX")
 LINK="$WORK/ttyVRD5300"
 SIM_PID=""
-cleanup() {
-  if [ -n "$SIM_PID" ] && kill -0 "$SIM_PID" 2>/dev/null; then
-    kill -TERM "$SIM_PID" 2>/dev/null || true
-    wait "$SIM_PID" 2>/dev/null || true
+VIEWER_PID=""
+stop() {
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill -TERM "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
   fi
+}
+cleanup() {
+  stop "$VIEWER_PID"
+  stop "$SIM_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -52,7 +57,14 @@ if [ ! -L "$LINK" ]; then
 fi
 
 echo "demo: simulated module on $(sed -n 's/^PORT //p' "$WORK/sim.out") (also $LINK)"
-echo "demo: in the viewer press Connect and keep the preselected port $LINK"
+echo "demo: in the viewer press Connect and choose $LINK"
 # The chooser lists the simulated module first; pseudo-terminals are not
 # enumerated by the system.
-VISTREL_EXTRA_PORTS="$LINK" "$VIEWER"
+# Started in the background so that an interrupt of the demo reaches the
+# trap at once and ends both programs.
+VISTREL_EXTRA_PORTS="$LINK" "$VIEWER" &
+VIEWER_PID=$!
+status=0
+wait "$VIEWER_PID" || status=$?
+VIEWER_PID=""
+exit "$status"

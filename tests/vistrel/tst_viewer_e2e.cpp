@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 #include <QtTest>
 #include <memory>
 
@@ -57,8 +58,13 @@ private slots:
             QCOMPARE(code, QStringLiteral("DA"));
 
         const QString shot = qEnvironmentVariable("VISTREL_SCREENSHOT");
-        if (!shot.isEmpty())
-            window->grab().save(shot);
+        if (!shot.isEmpty()) {
+            // On a real display the whole screen, else the window's own rendering.
+            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+            else
+                window->grab().save(shot);
+        }
 
         window->findChild<QAction*>(QStringLiteral("actionDisconnect"))->trigger();
         sim.takeRequests();
