@@ -152,11 +152,7 @@ MainWindow::~MainWindow()
     delete aboutDialog;
     delete serialRead;
     serialRead = nullptr;
-    if (handle) {
-        VRD5300_exitSystem(handle, deviceAddress);
-        VRD5300_exitComPort(handle);
-        handle = nullptr;
-    }
+    releaseModule();
     delete plot;
     delete recordSizeTimer;
     delete recordFile;
@@ -204,6 +200,16 @@ void MainWindow::setConnectedWidgetState(bool connected)
 }
 
 // ---- connect and disconnect ----
+
+void MainWindow::releaseModule()
+{
+    if (!handle)
+        return;
+    // Their results change nothing: the handle is gone either way.
+    VRD5300_exitSystem(handle, deviceAddress);
+    VRD5300_exitComPort(handle);
+    handle = nullptr;
+}
 
 void MainWindow::on_actionConnect_triggered()
 {
@@ -304,11 +310,7 @@ void MainWindow::on_actionDisconnect_triggered()
     // The worker goes first, so that no request is under way when the port closes.
     delete serialRead;
     serialRead = nullptr;
-    if (handle) {
-        VRD5300_exitSystem(handle, deviceAddress);
-        VRD5300_exitComPort(handle);
-        handle = nullptr;
-    }
+    releaseModule();
     statusLabelConnection->setText(QStringLiteral("Disconnected"));
     ui->actionConnect->setEnabled(true);
     ui->actionDisconnect->setEnabled(false);

@@ -72,6 +72,8 @@ private:
     friend class TestViewerE2E;
 
     void showCritical(const QString& text);
+    // Releases device address 100 and closes the port, if one is open.
+    void releaseModule();
     // Widgets that only make sense while a module is connected.
     void setConnectedWidgetState(bool connected);
     void fillTargetTable();

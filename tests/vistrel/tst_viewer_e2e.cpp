@@ -79,35 +79,35 @@ private slots:
         SerialPortList::setEnumerator({});
     }
 
-    void silentModuleFailsInitialisation()
+    void connectFails_data()
     {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("silent module") << QString() << QStringLiteral("Error: Can\u00B4t iniitalize system!");
+        QTest::newRow("missing port") << QStringLiteral("/dev/ttyVRDnone")
+                                      << QStringLiteral("Error: Can\u00B4t connect to serial port!");
+    }
+
+    void connectFails()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, message);
         SimModule sim;
-        QVERIFY(sim.start());
-        QVERIFY(sim.ok(QStringLiteral("fault silent")));
-        const QString port = sim.portName();
+        if (port.isEmpty()) {
+            QVERIFY(sim.start());
+            QVERIFY(sim.ok(QStringLiteral("fault silent")));
+            port = sim.portName();
+        }
         SerialPortList::setEnumerator([port] { return QList<SerialPortEntry> {{port, QString()}}; });
         MainWindow window;
         ModalWatcher watcher;
         watcher.onDialog([](QDialog* dialog) { dialog->accept(); });
         window.findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+        SerialPortList::setEnumerator({});
         QCOMPARE(watcher.messages.size(), 1);
-        QCOMPARE(watcher.messages.first().text, QStringLiteral("Error: Can\u00B4t iniitalize system!"));
+        QCOMPARE(watcher.messages.first().text, message);
         QVERIFY(!window.handle);
         QVERIFY(window.findChild<QAction*>(QStringLiteral("actionConnect"))->isEnabled());
-        SerialPortList::setEnumerator({});
-    }
-
-    void missingPortFailsOpen()
-    {
-        SerialPortList::setEnumerator([] { return QList<SerialPortEntry> {{QStringLiteral("/dev/ttyVRDnone"), QString()}}; });
-        MainWindow window;
-        ModalWatcher watcher;
-        watcher.onDialog([](QDialog* dialog) { dialog->accept(); });
-        window.findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
-        QCOMPARE(watcher.messages.size(), 1);
-        QCOMPARE(watcher.messages.first().text, QStringLiteral("Error: Can\u00B4t connect to serial port!"));
-        QVERIFY(!window.handle);
-        SerialPortList::setEnumerator({});
     }
 };
 
