@@ -12,8 +12,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QRegExp>
 #include <QScreen>
+#include <QRegExp>
 #include <QShortcut>
 #include <QTableView>
 #include <algorithm>
@@ -52,21 +52,6 @@ QColor velocityColour(float velocity)
         return Qt::red;
     return Qt::black;
 }
-
-#ifdef _WIN32
-// The chooser gives "COM7"; the library wants the number alone.
-bool comPortNumber(const QString& portText, uint8_t* number)
-{
-    QRegExp pattern(QStringLiteral("(-?\\d+(?:[\\.,]\\d+(?:e\\d+)?)?)"), Qt::CaseSensitive, QRegExp::RegExp);
-    pattern.indexIn(portText, 0);
-    const int value = int(int16_t(pattern.cap(1).toFloat()));
-    // A number that does not fit would silently open another port.
-    if (value < 0 || value > 255)
-        return false;
-    *number = uint8_t(value);
-    return true;
-}
-#endif
 
 } // namespace
 
@@ -157,6 +142,19 @@ MainWindow::~MainWindow()
     delete recordSizeTimer;
     delete recordFile;
     delete statusTimer;
+}
+
+bool MainWindow::comPortNumber(const QString& portText, uint8_t* number)
+{
+    QRegExp pattern(QStringLiteral("(-?\\d+(?:[\\.,]\\d+(?:e\\d+)?)?)"), Qt::CaseSensitive, QRegExp::RegExp);
+    pattern.indexIn(portText, 0);
+    const float value = pattern.cap(1).toFloat();
+    // Only the low 8 bits reach the library: a larger number would open
+    // another port than the one chosen.
+    if (!(value > -1.0f && value < 256.0f))
+        return false;
+    *number = uint8_t(int(value));
+    return true;
 }
 
 QString MainWindow::versionText()

@@ -42,6 +42,9 @@ public:
     static constexpr double vistrelVersion = 1.028;
     static constexpr uint8_t deviceAddress = 100;
     static QString versionText();
+    // The Windows form opens a port by its number: "COM7" gives 7. False for
+    // a number that does not fit the library's 8 bits.
+    static bool comPortNumber(const QString& portText, uint8_t* number);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -489,6 +489,33 @@ private slots:
         QCOMPARE(calls.last(), QStringLiteral("exitComPort()"));
     }
 
+    void comPortNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("number");
+        QTest::newRow("COM7") << QStringLiteral("COM7") << true << 7;
+        QTest::newRow("COM12") << QStringLiteral("COM12") << true << 12;
+        QTest::newRow("no digits") << QStringLiteral("UART") << true << 0;
+        QTest::newRow("empty") << QString() << true << 0;
+        QTest::newRow("COM255") << QStringLiteral("COM255") << true << 255;
+        QTest::newRow("COM256") << QStringLiteral("COM256") << false << 0;
+        QTest::newRow("COM300") << QStringLiteral("COM300") << false << 0;
+        QTest::newRow("COM99999") << QStringLiteral("COM99999") << false << 0;
+        QTest::newRow("negative") << QStringLiteral("COM-3") << false << 0;
+    }
+
+    void comPortNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, number);
+        uint8_t port = 42;
+        QCOMPARE(MainWindow::comPortNumber(text, &port), valid);
+        if (valid)
+            QCOMPARE(int(port), number);
+    }
+
     // ---- target table ----
 
     void tableRows()
