@@ -628,6 +628,30 @@ private slots:
         QCOMPARE(window->statusLabelElapsed->text(), QStringLiteral("processing time: 12 ms"));
     }
 
+    void closingOrQuitEndsEventLoop_data()
+    {
+        QTest::addColumn<bool>("viaQuit");
+        QTest::newRow("close window") << false;
+        QTest::newRow("Quit action") << true;
+    }
+
+    void closingOrQuitEndsEventLoop()
+    {
+        QFETCH(bool, viaQuit);
+        QTimer::singleShot(0, window.get(), [this, viaQuit] {
+            if (viaQuit)
+                find<QAction>(QStringLiteral("actionExit"))->trigger();
+            else
+                window->close();
+        });
+        // A guard in case nothing quits: the test then fails instead of hanging.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QApplication::exit(1); });
+        guard.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+    }
+
     void pointSizeGoesToPlot()
     {
         QSignalSpy spy(window.get(), &MainWindow::signalChangePointSize);
