@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -379,8 +380,15 @@ void MainWindow::fillTargetTable()
             default: return double(i);
             }
         };
+        // A value that is not a number (a garbled record) sorts after all
+        // others, so that the order stays strict and the sort well-defined.
+        auto less = [](double x, double y) {
+            if (std::isnan(x))
+                return false;
+            return std::isnan(y) || x < y;
+        };
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return sortOrder == Qt::AscendingOrder ? key(a) < key(b) : key(b) < key(a);
+            return sortOrder == Qt::AscendingOrder ? less(key(a), key(b)) : less(key(b), key(a));
         });
     }
 

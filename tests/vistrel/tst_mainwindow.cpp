@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QtTest>
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -607,6 +609,36 @@ private slots:
         QCOMPARE(model->index(0, 3).data().toFloat(), 20.0f);
         QCOMPARE(model->index(1, 3).data().toFloat(), 10.0f);
         QCOMPARE(model->index(2, 0).data().toString(), QString());
+    }
+
+    void sortingCopesWithNotANumber_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("ascending") << int(Qt::AscendingOrder);
+        QTest::newRow("descending") << int(Qt::DescendingOrder);
+    }
+
+    void sortingCopesWithNotANumber()
+    {
+        QFETCH(int, order);
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        VRD5300_TargetList_t list {};
+        const float ranges[] = {3, nan, 1, nan, 2, nan, 5, 4, nan, 0, 7, nan, 6, 9, 8, nan, 11, 10, nan, 12};
+        for (float r : ranges)
+            list.targets[list.nrOfTargets++] = {r, nan, nan, nan};
+        window->slotSetDataGrid(list, {});
+        find<QTableView>(QStringLiteral("tableViewObjectlist"))->sortByColumn(1, Qt::SortOrder(order));
+        QList<float> shown;
+        for (int row = 0; row < 20; ++row) {
+            const float r = window->targetModel->index(row, 1).data().toFloat();
+            if (!std::isnan(r))
+                shown << r;
+            // Without a velocity the row is black.
+            QCOMPARE(window->targetModel->index(row, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        }
+        QCOMPARE(shown.size(), 13);
+        for (int i = 1; i < shown.size(); ++i)
+            QVERIFY(order == Qt::AscendingOrder ? shown[i - 1] < shown[i] : shown[i - 1] > shown[i]);
     }
 
     // ---- status bar ----
