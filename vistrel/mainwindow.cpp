@@ -123,12 +123,14 @@ MainWindow::MainWindow(QWidget* parent)
     connect(targetModel, &TargetTableModel::signalSortRequested, this, &MainWindow::sortTargetTable);
 
     plot = new swplot(nullptr);
-    ui->plotWidget2->setLayout(plot->layout());
+    // The plot's widgets move into the window; the plot itself stays hidden.
+    if (QLayout* plotLayout = plot->layout())
+        ui->plotWidget2->setLayout(plotLayout);
 
     connect(this, &MainWindow::signalChangePointSize, plot, &swplot::slotChangePointSize);
     connect(plot, &swplot::signalSetDataGrid, this, &MainWindow::slotSetDataGrid);
 
-    ui->menuBar->actions().at(1)->setVisible(false); // "Options"
+    ui->menuOptions->menuAction()->setVisible(false);
     ui->doubleSpinPointSize->setValue(0.1);
 }
 
