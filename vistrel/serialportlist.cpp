@@ -1,0 +1,55 @@
+#include "serialportlist.h"
+
+#include <QComboBox>
+#include <QSerialPortInfo>
+
+namespace {
+
+const QString bridgeManufacturer = QStringLiteral("Silicon Labs");
+
+std::function<QList<SerialPortEntry>()>& enumerator()
+{
+    static std::function<QList<SerialPortEntry>()> function;
+    return function;
+}
+
+} // namespace
+
+QList<SerialPortEntry> SerialPortList::enumerate()
+{
+    if (enumerator())
+        return enumerator()();
+    QList<SerialPortEntry> ports;
+#ifndef _WIN32
+    const QString extra = qEnvironmentVariable("VISTREL_EXTRA_PORTS");
+    for (const QString& name : extra.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        ports.append({name, QString()});
+#endif
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports.append({info.portName(), info.manufacturer()});
+    return ports;
+}
+
+void SerialPortList::setEnumerator(std::function<QList<SerialPortEntry>()> function)
+{
+    enumerator() = std::move(function);
+}
+
+void SerialPortList::fill(QComboBox* comboBox, QMultiMap<QString, QString>& portsByManufacturer)
+{
+    const QList<SerialPortEntry> ports = enumerate();
+    QStringList names;
+    QStringList manufacturers;
+    for (const SerialPortEntry& port : ports) {
+        names.append(port.portName);
+        manufacturers.append(port.manufacturer);
+    }
+    for (int i = 0; i < names.size(); ++i)
+        portsByManufacturer.insert(manufacturers.at(i), names.at(i));
+
+    // Listed in the system's order in both cases; only the current entry differs.
+    comboBox->addItems(names);
+    const int bridge = manufacturers.indexOf(bridgeManufacturer);
+    if (bridge >= 0)
+        comboBox->setCurrentIndex(bridge);
+}
