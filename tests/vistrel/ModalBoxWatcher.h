@@ -1,11 +1,13 @@
 // Answers the modal message boxes a test provokes: every box that comes up is
 // recorded (text, informative text, icon, title) and dismissed with its
 // default button, so that code which runs boxes to completion goes on.
+// Other modal dialogs (port choosers) go to the dialog handler, if one is set.
 #pragma once
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -33,6 +35,9 @@ public:
         m_timer.start();
     }
 
+    // Gets every other modal dialog once; it answers it (accept or reject).
+    void setDialogHandler(std::function<void(QDialog*)> handler) { m_onDialog = std::move(handler); }
+
     const QVector<SeenBox>& boxes() const { return m_boxes; }
     int count() const { return m_boxes.size(); }
     SeenBox last() const { return m_boxes.isEmpty() ? SeenBox() : m_boxes.constLast(); }
@@ -48,8 +53,17 @@ public:
 private:
     void poll()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == m_handled)
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (dialog && m_onDialog && dialog != m_handledDialog) {
+                m_handledDialog = dialog;
+                m_onDialog(dialog);
+            }
+            return;
+        }
+        if (box == m_handled)
             return;
         m_handled = box;
         m_boxes.append({box->windowTitle(), box->text(), box->informativeText(), box->icon(), box->windowFlags()});
@@ -65,6 +79,8 @@ private:
     }
 
     std::function<void(QMessageBox*)> m_onBox;
+    std::function<void(QDialog*)> m_onDialog;
+    QPointer<QDialog> m_handledDialog;
     QTimer m_timer;
     QPointer<QMessageBox> m_handled;
     QVector<SeenBox> m_boxes;
