@@ -19,6 +19,7 @@ public:
     ~FirmwareUpdate() override;
 
     void setComPort(const QString& port);
+    QString comPortName() const { return comPort; }
 
     // Folder in which the firmware file dialog starts.
     static QString firmwareDirectory();

@@ -1,6 +1,6 @@
 # Sending and reading the sensor configuration, and the engineering actions,
 # against the fake library.
-foreach(t tst_configsend tst_engineeringparams)
+foreach(t tst_configsend tst_engineeringparams tst_engineeringactions)
   vistrel_test(${t} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${t}.cpp FAKE LABELS threading)
   target_include_directories(${t} PRIVATE ${CMAKE_BINARY_DIR}/vistrel/vistrel_core_autogen/include)
 endforeach()
