@@ -9,6 +9,7 @@
 #include "ui_connectiondialog.h"
 #include "serialread.h"
 #include "swplot.h"
+#include "targettablemodel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QRegExp>
 #include <QScreen>
 #include <QShortcut>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <algorithm>
 #include <cfloat>
@@ -137,17 +137,12 @@ MainWindow::MainWindow(QWidget* parent)
     showMaximized();
 
     ui->tableViewObjectlist->setSortingEnabled(true);
-    targetModel = new QStandardItemModel(32, 5, this);
+    targetModel = new TargetTableModel(32, 5, this);
     targetModel->setHorizontalHeaderLabels(tableHeaders());
     ui->tableViewObjectlist->setModel(targetModel);
     ui->tableViewObjectlist->resizeColumnsToContents();
     ui->tableViewObjectlist->resizeRowsToContents();
-    // Registered after the view's own sort handler, so that the rows are
-    // rewritten from the last list once the model has sorted its stale cells.
-    connect(ui->tableViewObjectlist->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-            [this](int column, Qt::SortOrder order) {
-                sortTargetTable(column, order);
-            });
+    connect(targetModel, &TargetTableModel::signalSortRequested, this, &MainWindow::sortTargetTable);
 
     plot = new swplot(nullptr);
     ui->plotWidget2->setLayout(plot->layout());
@@ -167,11 +162,7 @@ MainWindow::~MainWindow()
     delete serialRead;
     serialRead = nullptr;
     delete firmwareUpdate;
-    if (handle) {
-        VRD5300_exitSystem(handle, deviceAddress);
-        VRD5300_exitComPort(handle);
-        handle = nullptr;
-    }
+    releaseModule();
     delete configDialog;
     delete plot;
     delete recordSizeTimer;
@@ -215,6 +206,16 @@ void MainWindow::setConnectedWidgetState(bool connected)
 }
 
 // ---- connect and disconnect ----
+
+void MainWindow::releaseModule()
+{
+    if (!handle)
+        return;
+    // Their results change nothing: the handle is gone either way.
+    VRD5300_exitSystem(handle, deviceAddress);
+    VRD5300_exitComPort(handle);
+    handle = nullptr;
+}
 
 void MainWindow::on_actionConnect_triggered()
 {
@@ -316,11 +317,7 @@ void MainWindow::on_actionDisconnect_triggered()
     // The worker goes first, so that no request is under way when the port closes.
     delete serialRead;
     serialRead = nullptr;
-    if (handle) {
-        VRD5300_exitSystem(handle, deviceAddress);
-        VRD5300_exitComPort(handle);
-        handle = nullptr;
-    }
+    releaseModule();
     statusLabelConnection->setText(QStringLiteral("Disconnected"));
     ui->actionConnect->setEnabled(true);
     ui->actionDisconnect->setEnabled(false);

@@ -28,9 +28,9 @@ class QDoubleSpinBox;
 class QCloseEvent;
 class QLabel;
 class QShortcut;
-class QStandardItemModel;
 class serialread;
 class swplot;
+class TargetTableModel;
 class wizard;
 
 namespace Ui {
@@ -105,8 +105,11 @@ private slots:
 
 private:
     friend class TestMainWindow;
+    friend class TestViewerE2E;
 
     void showCritical(const QString& text);
+    // Releases device address 100 and closes the port, if one is open.
+    void releaseModule();
     // Widgets that only make sense while a module is connected.
     void setConnectedWidgetState(bool connected);
     void fillTargetTable();
@@ -139,7 +142,7 @@ private:
     QLabel* statusLabelSpare = nullptr;
     QLabel* statusLabelMessage = nullptr;
     QLabel* statusLabelElapsed = nullptr;
-    QStandardItemModel* targetModel = nullptr;
+    TargetTableModel* targetModel = nullptr;
     QShortcut* engineeringShortcut = nullptr;
     QTimer* statusTimer;
     swplot* plot = nullptr;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTransform>
 #include <QtMath>
 #include <cstdio>
 #include <functional>
@@ -55,25 +56,18 @@ void tile(QPainter& p, QColor top, QColor bottom)
 
 void arrow(QPainter& p, bool up, QColor color)
 {
+    // Drawn pointing up; the downward one is its mirror image above the bar.
     QPainterPath path;
-    if (up) {
-        path.moveTo(24, 9);
-        path.lineTo(37, 23);
-        path.lineTo(29, 23);
-        path.lineTo(29, 35);
-        path.lineTo(19, 35);
-        path.lineTo(19, 23);
-        path.lineTo(11, 23);
-    } else {
-        path.moveTo(24, 35);
-        path.lineTo(37, 21);
-        path.lineTo(29, 21);
-        path.lineTo(29, 9);
-        path.lineTo(19, 9);
-        path.lineTo(19, 21);
-        path.lineTo(11, 21);
-    }
+    path.moveTo(24, 9);
+    path.lineTo(37, 23);
+    path.lineTo(29, 23);
+    path.lineTo(29, 35);
+    path.lineTo(19, 35);
+    path.lineTo(19, 23);
+    path.lineTo(11, 23);
     path.closeSubpath();
+    if (!up)
+        path = QTransform(1, 0, 0, -1, 0, 44).map(path);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawPath(path);

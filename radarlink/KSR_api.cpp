@@ -1,0 +1,223 @@
+#include "KSR_api.h"
+
+#include "KSR_commands_Sd2_D6.h"
+#include "commandAuxiliaryKSR.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutexLocker>
+
+using namespace KSR_telegram;
+
+namespace {
+
+#if !defined(RADARLINK_BUILTIN)
+// The shared library never prints from the application object it created.
+void myMessageOutput(QtMsgType, const QMessageLogContext&, const QString&) {}
+#endif
+
+}  // namespace
+
+KSR_api::PortLock::PortLock(KSR_api& api, VRD5300Handle* handle)
+    : m_port(api.lookup(handle))
+{
+    if (!m_port)
+        return;
+    m_port->handle->mutex.lock();
+    if (m_port->closed) {
+        m_port->handle->mutex.unlock();
+        m_port.reset();
+    }
+}
+
+KSR_api::PortLock::~PortLock()
+{
+    if (m_port)
+        m_port->handle->mutex.unlock();
+}
+
+KSR_api::KSR_api() = default;
+
+KSR_api::~KSR_api()
+{
+    QList<const VRD5300Handle*> open;
+    {
+        QMutexLocker lock(&m_registryLock);
+        open = m_live.keys();
+    }
+    for (const VRD5300Handle* h : open)
+        exitComPort(const_cast<VRD5300Handle*>(h));
+    if (m_application) {
+        delete m_application;
+        m_application = nullptr;
+        qInstallMessageHandler(m_previousHandler);
+    }
+}
+
+void KSR_api::ensureApplication()
+{
+#if !defined(RADARLINK_BUILTIN)
+    // Only when the host program has none: a Qt program keeps its own
+    // application object and its own diagnostics.
+    if (!m_application && !QCoreApplication::instance()) {
+        m_application = new QCoreApplication(m_argc, m_argv);
+        m_previousHandler = qInstallMessageHandler(myMessageOutput);
+    }
+#endif
+}
+
+std::shared_ptr<VRDHandleIntern_t> KSR_api::lookup(const VRD5300Handle* handle)
+{
+    QMutexLocker lock(&m_registryLock);
+    return m_live.value(handle);
+}
+
+quint32 KSR_api::interpreteBaudrate(VRD5300_Baudrate_t index)
+{
+    static const quint32 table[] = {110,   300,   600,    1200,   2400,   4800,   9600,   19200,
+                                    38400, 57600, 115200, 256000, 512000, 230400, 1000000};
+    const auto i = size_t(index);
+    return i < sizeof table / sizeof table[0] ? table[i] : 115200;
+}
+
+QString KSR_api::normalisePortName(const QString& name)
+{
+#if defined(_WIN32)
+    return name;
+#else
+    if (name.isEmpty())
+        return name;
+    return QDir::cleanPath(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
+#endif
+}
+
+VRD5300_Result_t KSR_api::getApiVersion(float* version)
+{
+    if (!version)
+        return VRD5300_ERR_INVALID_ARGUMENT;
+    *version = VRD5300_API_VERSION;
+    return VRD5300_OK;
+}
+
+VRD5300_Result_t KSR_api::initComPort(VRD5300Handle** handleOut, const QString& portName, VRD5300_Baudrate_t baudrate)
+{
+    if (!handleOut)
+        return VRD5300_ERR_INVALID_ARGUMENT;
+    *handleOut = nullptr;
+    const QString name = normalisePortName(portName);
+    {
+        QMutexLocker lock(&m_registryLock);
+        if (m_registry.contains(name))
+            return VRD5300_ERR_PORT_ALREADY_OPEN;
+    }
+    ensureApplication();
+
+    auto port = std::make_shared<VRDHandleIntern_t>();
+    port->handle = std::make_unique<VRD5300Handle>();
+    port->handle->portName = name;
+    port->serial = std::make_unique<serialclass>();
+    const VRD5300_Result_t r = port->serial->InitSerialPort(name, interpreteBaudrate(baudrate));
+    if (r != VRD5300_OK)
+        return r;  // the proxy and its worker thread go with `port`
+    port->frameProcessor = std::make_unique<KSR_processSerialFrame>();
+
+    VRD5300Handle* handle = port->handle.get();
+    {
+        QMutexLocker lock(&m_registryLock);
+        m_registry.insert(name, port);
+        m_live.insert(handle, port);
+    }
+    *handleOut = handle;
+    return VRD5300_OK;
+}
+
+VRD5300_Result_t KSR_api::exitComPort(VRD5300Handle* handle)
+{
+    if (!handle)
+        return VRD5300_ERR_INVALID_ARGUMENT;
+    const std::shared_ptr<VRDHandleIntern_t> port = lookup(handle);
+    if (!port)
+        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
+    {
+        QMutexLocker lock(&port->handle->mutex);
+        if (port->closed)
+            return VRD5300_ERR_HANDLE_NOT_REGISTERED;  // closed by another thread meanwhile
+        if (port->serial) {
+            port->serial->CloseSerialPort();
+            port->serial.reset();  // joins the worker thread
+        }
+        port->frameProcessor.reset();
+        port->closed = true;
+    }
+    QMutexLocker lock(&m_registryLock);
+    m_registry.remove(port->handle->portName);
+    m_live.remove(handle);
+    // the record and the handle go with the last reference, after any waiter
+    return VRD5300_OK;
+}
+
+VRD5300_Result_t KSR_api::initSystem(VRD5300Handle* handle, uint8_t deviceAddress, uint32_t timeoutMs)
+{
+    if (!handle)
+        return VRD5300_ERR_INVALID_ARGUMENT;
+    PortLock port(*this, handle);
+    if (!port)
+        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
+    if (port->sensorTable.contains(deviceAddress))
+        return VRD5300_ERR_DEVICE_ALREADY_INITIALISED;
+    uint16_t productCode = 0;
+    const VRD5300_Result_t r = exchangeLocked(
+        *port, KSR_commands_Sd2_D6::cmdGetProductInfo(deviceAddress, VRD5300_HOST_ADDRESS), timeoutMs,
+        [&productCode](const KSR_Bytes& a) {
+            if (!commandAuxiliaryKSR::fieldInside(a, FIELD, 2))
+                return VRD5300_ERR_ANSWER_TOO_SHORT;
+            productCode = commandAuxiliaryKSR::reverseBitShift8To16(a, FIELD);
+            return VRD5300_OK;
+        });
+    if (r != VRD5300_OK)
+        return VRD5300_ERR_PRODUCT_INFO_FAILED;
+    port->sensorTable.insert(deviceAddress, sensorInfo{productCode});
+    return VRD5300_OK;
+}
+
+VRD5300_Result_t KSR_api::exitSystem(VRD5300Handle* handle, uint8_t deviceAddress)
+{
+    if (!handle)
+        return VRD5300_ERR_INVALID_ARGUMENT;
+    PortLock port(*this, handle);
+    if (!port)
+        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
+    if (!port->sensorTable.remove(deviceAddress))
+        return VRD5300_ERR_INVALID_ARGUMENT;
+    return VRD5300_OK;
+}
+
+VRD5300_Result_t KSR_api::sendAndReadCommand(VRDHandleIntern_t& port, const KSR_Bytes& request, uint32_t timeoutMs,
+                                             VRD5300_Result_t* workerResult)
+{
+    const bool valid = !request.empty()
+        && ((request[0] == SD2 && request.size() >= 5) || ((request[0] == SD1 || request[0] == SD3) && request.size() > 1));
+    if (!valid)
+        return VRD5300_ERR_INVALID_TELEGRAM;
+    KSR_Bytes collected;
+    const VRD5300_Result_t worker =
+        port.serial ? port.serial->SendAndRead(request, &collected, timeoutMs) : VRD5300_ERR_NO_SERIAL_PORT;
+    if (workerResult)
+        *workerResult = worker;
+    if (worker != VRD5300_OK || !port.frameProcessor)
+        return VRD5300_ERR_NO_VALID_ANSWER;
+    port.lastAnswer = port.frameProcessor->processFrame(collected, collected.size(), request);
+    return port.lastAnswer.empty() ? VRD5300_ERR_NO_VALID_ANSWER : VRD5300_OK;
+}
+
+VRD5300_Result_t KSR_api::checkAnswer(const KSR_Bytes& a)
+{
+    // An SD1 or SD3 refusal carries its mark where the function code would be.
+    if (!a.empty() && a[0] != SD2 && a.size() > NEGATIVE_MARK_SD13 && a[NEGATIVE_MARK_SD13] == NEGATIVE_MARK)
+        return VRD5300_ERR_NEGATIVE_ANSWER;
+    if (a.size() < MIN_ANSWER)
+        return VRD5300_ERR_ANSWER_TOO_SHORT;
+    if (a[NEGATIVE_MARK_SD2] == NEGATIVE_MARK)
+        return VRD5300_ERR_NEGATIVE_ANSWER;
+    return VRD5300_OK;
+}

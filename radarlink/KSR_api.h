@@ -1,0 +1,199 @@
+#ifndef KSR_API_H
+#define KSR_API_H
+
+#include "KSR_processSerialFrame.h"
+#include "VRD5300.h"
+#include "serialclass.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QtGlobal>
+
+#include <initializer_list>
+#include <memory>
+
+class QCoreApplication;
+
+struct VRD5300Handle {
+    QString portName;
+    QMutex mutex;  // serialises every call on this port
+};
+
+struct sensorInfo {
+    uint16_t productCode = 0;
+};
+
+// One open port. Shared, so that a caller still waiting on the handle's
+// mutex while the port closes keeps the mutex alive and then sees `closed`.
+struct VRDHandleIntern_t {
+    std::unique_ptr<VRD5300Handle> handle;
+    std::unique_ptr<KSR_processSerialFrame> frameProcessor;
+    QHash<int, sensorInfo> sensorTable;
+    std::unique_ptr<serialclass> serial;
+    KSR_Bytes lastAnswer;
+    bool closed = false;
+};
+
+class KSR_api {
+public:
+    KSR_api();
+    ~KSR_api();
+    KSR_api(const KSR_api&) = delete;
+    KSR_api& operator=(const KSR_api&) = delete;
+
+    static quint32 interpreteBaudrate(VRD5300_Baudrate_t index);
+    // "ttyUSB0" and "/dev/ttyUSB0" name one port
+    static QString normalisePortName(const QString& name);
+
+    VRD5300_Result_t getApiVersion(float* version);
+    VRD5300_Result_t initComPort(VRD5300Handle** handleOut, const QString& portName, VRD5300_Baudrate_t baudrate);
+    VRD5300_Result_t exitComPort(VRD5300Handle* handle);
+    VRD5300_Result_t initSystem(VRD5300Handle* handle, uint8_t deviceAddress, uint32_t timeoutMs);
+    VRD5300_Result_t exitSystem(VRD5300Handle* handle, uint8_t deviceAddress);
+
+    // The one road of every exchange: 0, 21 or 27. `workerResult`, when given,
+    // receives what the port worker itself reported.
+    static VRD5300_Result_t sendAndReadCommand(VRDHandleIntern_t& port, const KSR_Bytes& request, uint32_t timeoutMs,
+                                               VRD5300_Result_t* workerResult = nullptr);
+
+    // acquisition and RF control
+    VRD5300_Result_t cmdResetSensor(VRD5300Handle* h, uint8_t da);
+    VRD5300_Result_t cmdStartAcquisition(VRD5300Handle* h, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdStopAcquisition(VRD5300Handle* h, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetTxAntenna(VRD5300Handle* h, uint8_t enable, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetTxAntenna(VRD5300Handle* h, uint8_t* antenna, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdFrequencyRegulationEnable(VRD5300Handle* h, uint8_t enable, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetCwFrequency(VRD5300Handle* h, float frequency, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdReadDSPTemperature(VRD5300Handle* h, int16_t* temperature, uint16_t* second, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdReadMMICTemperature(VRD5300Handle* h, int16_t* temperature, uint16_t* second, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetBlockageLevel(VRD5300Handle* h, int32_t* level, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdMeasureAmplitudeNoisePhase(VRD5300Handle* h, uint16_t* bin, VRD5300_FskAmpNoisePhase* result,
+                                                   uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetFrequency(VRD5300Handle* h, float* f1, float* f2, float* f3, uint16_t* w1, uint16_t* w2,
+                                     uint8_t* b, uint8_t da, uint32_t t);
+
+    // detection settings
+    VRD5300_Result_t cmdSetVelocityLowerBound(VRD5300Handle* h, float v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetVelocityUpperBound(VRD5300Handle* h, float v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetRangeLowerBound(VRD5300Handle* h, float v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetRangeUpperBound(VRD5300Handle* h, float v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetSignalMagnitudeLowerBound(VRD5300Handle* h, float v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetSignalMagnitudeUpperBound(VRD5300Handle* h, float v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetDetectionThresholdBeta(VRD5300Handle* h, float v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetFalseAlarmSuppression(VRD5300Handle* h, uint16_t v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetFrequencyChannel(VRD5300Handle* h, uint16_t v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetVelocityLowerBound(VRD5300Handle* h, float* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetVelocityUpperBound(VRD5300Handle* h, float* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetRangeLowerBound(VRD5300Handle* h, float* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetRangeUpperBound(VRD5300Handle* h, float* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetSignalMagnitudeLowerBound(VRD5300Handle* h, float* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetSignalMagnitudeUpperBound(VRD5300Handle* h, float* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetDetectionThresholdBeta(VRD5300Handle* h, float* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetFalseAlarmSuppression(VRD5300Handle* h, uint16_t* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetFrequencyChannel(VRD5300Handle* h, uint16_t* v, uint8_t da, uint32_t t);
+
+    // engineering parameters and flash
+    VRD5300_Result_t cmdGetParameterUI16(VRD5300Handle* h, VRD5300_SaveLocation_t l, ModuleEnum_u m, ParameterEnum_u p,
+                                         uint16_t* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetParameterF32(VRD5300Handle* h, VRD5300_SaveLocation_t l, ModuleEnum_u m, ParameterEnum_u p,
+                                        float* v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetParameterUI16(VRD5300Handle* h, VRD5300_SaveLocation_t l, ModuleEnum_u m, ParameterEnum_u p,
+                                         uint16_t v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetParameterF32(VRD5300Handle* h, VRD5300_SaveLocation_t l, ModuleEnum_u m, ParameterEnum_u p,
+                                        float v, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdEEPROM_WriteBufferToFlash(VRD5300Handle* h, uint8_t* status, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetDefaultAppSetting(VRD5300Handle* h, uint16_t productCode, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetDefaultEolSetting(VRD5300Handle* h, uint16_t productCode, uint8_t da, uint32_t t);
+
+    // identity, versions, maintenance
+    VRD5300_Result_t cmdGetSerialNumber(VRD5300Handle* h, uint32_t* serial, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetSerialNumber(VRD5300Handle* h, uint32_t serial, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetSerialNumberHardware(VRD5300Handle* h, uint32_t serial, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetDeviceAddress(VRD5300Handle* h, uint8_t newAddress, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetProductInfo(VRD5300Handle* h, uint16_t* productCode, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetFirmwareVersion(VRD5300Handle* h, uint16_t* a, uint16_t* b, uint16_t* c, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetHardwareVersion(VRD5300Handle* h, uint16_t* a, uint16_t* b, uint16_t* c, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdSetHardwareVersion(VRD5300Handle* h, uint16_t a, uint16_t b, uint16_t c, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGoToBootMode(VRD5300Handle* h, uint8_t da, uint32_t t);
+
+    // data reads
+    VRD5300_Result_t cmdGetTargetList(VRD5300Handle* h, VRD5300_TargetList_t* list, uint8_t da, uint32_t t);
+    VRD5300_Result_t cmdGetRawData(VRD5300Handle* h, VRD5300_RawData_t* data, uint8_t da, uint32_t t);
+
+private:
+    // Looks the handle up by its pointer value only (a stale pointer is never
+    // dereferenced), locks its mutex and refuses a port that has closed.
+    class PortLock {
+    public:
+        PortLock(KSR_api& api, VRD5300Handle* handle);
+        ~PortLock();
+        PortLock(const PortLock&) = delete;
+        PortLock& operator=(const PortLock&) = delete;
+        explicit operator bool() const { return bool(m_port); }
+        VRDHandleIntern_t& operator*() const { return *m_port; }
+        VRDHandleIntern_t* operator->() const { return m_port.get(); }
+
+    private:
+        std::shared_ptr<VRDHandleIntern_t> m_port;
+    };
+
+
+    std::shared_ptr<VRDHandleIntern_t> lookup(const VRD5300Handle* handle);
+    void ensureApplication();
+
+    // The common road of a command: argument checks, lock, exchange, answer
+    // checks, then `decode` writes the outputs.
+    template <class Decode>
+    VRD5300_Result_t runCommand(VRD5300Handle* h, std::initializer_list<const void*> outputs, const KSR_Bytes& request,
+                                uint32_t t, Decode decode);
+    template <class Decode>
+    static VRD5300_Result_t exchangeLocked(VRDHandleIntern_t& port, const KSR_Bytes& request, uint32_t t, Decode decode);
+    static VRD5300_Result_t checkAnswer(const KSR_Bytes& answer);
+    VRD5300_Result_t acknowledged(VRD5300Handle* h, const KSR_Bytes& request, uint32_t t);
+    VRD5300_Result_t readFloat(VRD5300Handle* h, float* v, const KSR_Bytes& request, uint32_t t);
+    VRD5300_Result_t readU16(VRD5300Handle* h, uint16_t* v, const KSR_Bytes& request, uint32_t t);
+    VRD5300_Result_t readU32(VRD5300Handle* h, uint32_t* v, const KSR_Bytes& request, uint32_t t);
+    VRD5300_Result_t readTemperature(VRD5300Handle* h, int16_t* temperature, uint16_t* second, const KSR_Bytes& request,
+                                     uint32_t t);
+    VRD5300_Result_t readVersion(VRD5300Handle* h, uint16_t* a, uint16_t* b, uint16_t* c, const KSR_Bytes& request,
+                                 uint32_t t);
+    VRD5300_Result_t storeDefaultSetting(VRD5300Handle* h, uint16_t productCode, uint8_t da, const KSR_Bytes& request,
+                                         uint32_t t);
+
+    QMutex m_registryLock;  // guards the two maps; never held across an exchange
+    QHash<QString, std::shared_ptr<VRDHandleIntern_t>> m_registry;
+    QHash<const VRD5300Handle*, std::shared_ptr<VRDHandleIntern_t>> m_live;
+
+    // shared-library form only: the application object it had to create
+    QCoreApplication* m_application = nullptr;
+    QtMessageHandler m_previousHandler = nullptr;
+    int m_argc = 0;
+    char* m_argv[1] = {nullptr};
+};
+
+template <class Decode>
+VRD5300_Result_t KSR_api::exchangeLocked(VRDHandleIntern_t& port, const KSR_Bytes& request, uint32_t t, Decode decode)
+{
+    VRD5300_Result_t r = sendAndReadCommand(port, request, t);
+    if (r == VRD5300_OK)
+        r = checkAnswer(port.lastAnswer);
+    return r == VRD5300_OK ? decode(port.lastAnswer) : r;
+}
+
+template <class Decode>
+VRD5300_Result_t KSR_api::runCommand(VRD5300Handle* h, std::initializer_list<const void*> outputs,
+                                     const KSR_Bytes& request, uint32_t t, Decode decode)
+{
+    if (!h)
+        return VRD5300_ERR_INVALID_ARGUMENT;
+    for (const void* p : outputs)
+        if (!p)
+            return VRD5300_ERR_INVALID_ARGUMENT;
+    PortLock port(*this, h);
+    if (!port)
+        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
+    return exchangeLocked(*port, request, t, decode);
+}
+
+#endif

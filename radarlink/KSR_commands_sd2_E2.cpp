@@ -1,0 +1,3 @@
+#include "KSR_commands_sd2_E2.h"
+
+#include "commandAuxiliaryKSR.h"

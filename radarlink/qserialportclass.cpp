@@ -1,0 +1,136 @@
+#include "qserialportclass.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QSerialPort>
+
+#include <algorithm>
+
+namespace {
+constexpr int DRAIN_WAIT_MS = 10;
+constexpr int WRITE_WAIT_MS = 10;
+constexpr int POLL_STEP_MS = 5;
+}  // namespace
+
+qserialportclass::qserialportclass()
+    : m_buffer(RECEIVE_BUFFER)
+{
+    moveToThread(&m_thread);
+    m_thread.start(QThread::InheritPriority);
+}
+
+qserialportclass::~qserialportclass()
+{
+    // normally stopped by the proxy already; this is the safety net
+    stopThread(60000);
+}
+
+void qserialportclass::stopThread(unsigned long waitMs)
+{
+    if (m_thread.isRunning()) {
+        QMetaObject::invokeMethod(this, &qserialportclass::slotReleasePort, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        if (!m_thread.wait(waitMs)) {
+            m_thread.terminate();
+            m_thread.wait();
+        }
+    }
+}
+
+void qserialportclass::slotReleasePort()
+{
+    if (m_port) {
+        if (m_port->isOpen())
+            m_port->close();
+        delete m_port;
+        m_port = nullptr;
+    }
+}
+
+void qserialportclass::slotInitSerialPort(QString Port, quint32 Baudrate, VRD5300_Result_t* result)
+{
+    slotReleasePort();
+    m_port = new QSerialPort;
+    m_port->setPortName(Port);
+    m_port->setBaudRate(qint32(Baudrate), QSerialPort::AllDirections);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port->open(QIODevice::ReadWrite))
+        *result = VRD5300_ERR_PORT_OPEN_FAILED;
+    else if (!m_port->isOpen())
+        *result = VRD5300_ERR_PORT_NOT_OPEN_AFTER_OPEN;
+    else
+        *result = VRD5300_OK;
+}
+
+void qserialportclass::slotCloseSerialPort(VRD5300_Result_t* result)
+{
+    if (m_port && m_port->isOpen())
+        m_port->close();
+    *result = VRD5300_OK;
+}
+
+void qserialportclass::drainInput(qint64 deadlineMs, const QElapsedTimer& clock)
+{
+    size_t drained = 0;
+    m_port->waitForReadyRead(DRAIN_WAIT_MS);
+    while (m_port->bytesAvailable() > 0 && drained < MAX_COLLECT_BYTES && clock.elapsed() < deadlineMs) {
+        const qint64 n = m_port->read(m_buffer.data(), qint64(m_buffer.size()));
+        if (n <= 0)
+            break;
+        drained += size_t(n);
+        m_port->waitForReadyRead(DRAIN_WAIT_MS);
+    }
+}
+
+void qserialportclass::slotSendAndRead(KSR_Bytes command, KSR_Bytes* systemAnswer, quint32 timeoutMs,
+                                       VRD5300_Result_t* result)
+{
+    if (!m_port) {
+        *result = VRD5300_ERR_NO_SERIAL_PORT;
+        return;
+    }
+    if (!m_port->isOpen()) {
+        *result = VRD5300_ERR_PORT_NOT_OPEN;
+        return;
+    }
+    if (command.empty()) {
+        *result = VRD5300_ERR_INVALID_TELEGRAM;
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 deadlineMs = totalTimeLimitMs(timeoutMs);
+
+    drainInput(deadlineMs, clock);
+    m_port->write(reinterpret_cast<const char*>(command.data()), qint64(command.size()));
+    m_port->waitForBytesWritten(WRITE_WAIT_MS);
+
+    // timeoutMs is an inactivity time in 5 ms steps, restarted by every chunk
+    systemAnswer->clear();
+    quint64 silence = 0;
+    while (systemAnswer->size() < MAX_COLLECT_BYTES && clock.elapsed() < deadlineMs) {
+        m_port->waitForReadyRead(POLL_STEP_MS);
+        if (m_port->bytesAvailable() <= 0) {
+            ++silence;
+            if (timeoutMs <= POLL_STEP_MS * silence)
+                break;
+            continue;
+        }
+        const qint64 room = qint64(std::min(m_buffer.size(), MAX_COLLECT_BYTES - systemAnswer->size()));
+        const qint64 n = m_port->read(m_buffer.data(), room);
+        silence = 1;
+        if (n > 0) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(m_buffer.data());
+            systemAnswer->insert(systemAnswer->end(), bytes, bytes + n);
+            // stop as soon as a whole answer to this request is in
+            if (!m_endCheck.processFrame(*systemAnswer, systemAnswer->size(), command).empty())
+                break;
+        }
+        if (timeoutMs <= POLL_STEP_MS)
+            break;
+    }
+    *result = VRD5300_OK;
+}

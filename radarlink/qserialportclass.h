@@ -1,0 +1,48 @@
+#ifndef QSERIALPORTCLASS_H
+#define QSERIALPORTCLASS_H
+
+#include "KSR_processSerialFrame.h"
+#include "VRD5300.h"
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <vector>
+
+class QSerialPort;
+
+// Does all I/O of one serial port in a thread of its own. Each slot writes
+// its result through `result`; a caller presets it to a failure, so a call
+// that was never delivered does not read as success.
+class qserialportclass : public QObject {
+    Q_OBJECT
+public:
+    qserialportclass();
+    ~qserialportclass() override;
+
+    // Called from the owner's thread: releases the port in the worker thread,
+    // then quits and joins the thread (terminating it only after waitMs).
+    void stopThread(unsigned long waitMs);
+
+    static constexpr size_t RECEIVE_BUFFER = 1048576;
+    // Bounds of one exchange, so that a babbling line cannot hold a caller.
+    static constexpr size_t MAX_COLLECT_BYTES = 65536;
+    static qint64 totalTimeLimitMs(quint32 timeoutMs) { return 10 * qint64(timeoutMs) + 1000; }
+
+public slots:
+    void slotInitSerialPort(QString Port, quint32 Baudrate, VRD5300_Result_t* result);
+    void slotCloseSerialPort(VRD5300_Result_t* result);
+    void slotSendAndRead(KSR_Bytes command, KSR_Bytes* systemAnswer, quint32 timeoutMs, VRD5300_Result_t* result);
+    void slotReleasePort();
+
+private:
+    void drainInput(qint64 deadlineMs, const class QElapsedTimer& clock);
+
+    QThread m_thread;
+    QSerialPort* m_port = nullptr;
+    std::vector<char> m_buffer;
+    KSR_processSerialFrame m_endCheck;
+};
+
+#endif

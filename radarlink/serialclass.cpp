@@ -1,0 +1,42 @@
+#include "serialclass.h"
+
+#include "qserialportclass.h"
+
+serialclass::serialclass()
+    : m_worker(new qserialportclass)
+{
+    connect(this, &serialclass::signalInitSerialPort, m_worker, &qserialportclass::slotInitSerialPort,
+            Qt::BlockingQueuedConnection);
+    connect(this, &serialclass::signalCloseSerialPort, m_worker, &qserialportclass::slotCloseSerialPort,
+            Qt::BlockingQueuedConnection);
+    connect(this, &serialclass::signalSendAndRead, m_worker, &qserialportclass::slotSendAndRead,
+            Qt::BlockingQueuedConnection);
+}
+
+serialclass::~serialclass()
+{
+    // the port object goes in its own thread, the thread is joined, then the worker goes
+    m_worker->stopThread(THREAD_STOP_WAIT_MS);
+    delete m_worker;
+}
+
+VRD5300_Result_t serialclass::InitSerialPort(const QString& Port, quint32 Baudrate)
+{
+    VRD5300_Result_t result = VRD5300_ERR_PORT_OPEN_FAILED;
+    emit signalInitSerialPort(Port, Baudrate, &result);
+    return result;
+}
+
+VRD5300_Result_t serialclass::CloseSerialPort()
+{
+    VRD5300_Result_t result = VRD5300_ERR_NO_VALID_ANSWER;
+    emit signalCloseSerialPort(&result);
+    return result;
+}
+
+VRD5300_Result_t serialclass::SendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs)
+{
+    VRD5300_Result_t result = VRD5300_ERR_NO_VALID_ANSWER;
+    emit signalSendAndRead(command, systemAnswer, timeoutMs, &result);
+    return result;
+}

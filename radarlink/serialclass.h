@@ -1,0 +1,35 @@
+#ifndef SERIALCLASS_H
+#define SERIALCLASS_H
+
+#include "KSR_telegram.h"
+#include "VRD5300.h"
+
+#include <QObject>
+#include <QString>
+
+class qserialportclass;
+
+// The calling threads' side of a port: each operation runs the worker's slot
+// in the worker thread and returns when it has finished.
+class serialclass : public QObject {
+    Q_OBJECT
+public:
+    serialclass();
+    ~serialclass() override;
+
+    VRD5300_Result_t InitSerialPort(const QString& Port, quint32 Baudrate);
+    VRD5300_Result_t CloseSerialPort();
+    VRD5300_Result_t SendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs);
+
+    static constexpr unsigned long THREAD_STOP_WAIT_MS = 60000;
+
+signals:
+    void signalInitSerialPort(QString Port, quint32 Baudrate, VRD5300_Result_t* result);
+    void signalCloseSerialPort(VRD5300_Result_t* result);
+    void signalSendAndRead(KSR_Bytes command, KSR_Bytes* systemAnswer, quint32 timeoutMs, VRD5300_Result_t* result);
+
+private:
+    qserialportclass* m_worker;
+};
+
+#endif

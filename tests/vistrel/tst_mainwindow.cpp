@@ -1,0 +1,624 @@
+#include "mainwindow.h"
+#include "serialportlist.h"
+#include "vistrelresources.h"
+
+#include "FakeRadarlink.h"
+#include "modalwatcher.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include "targettablemodel.h"
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QtTest>
+#include <cfloat>
+#include <memory>
+
+namespace {
+
+FakeRadarlink& fake()
+{
+    return FakeRadarlink::instance();
+}
+
+VRD5300_TargetList_t targetList(std::initializer_list<VRD5300_Target_t> targets)
+{
+    VRD5300_TargetList_t list {};
+    for (const VRD5300_Target_t& t : targets)
+        list.targets[list.nrOfTargets++] = t;
+    return list;
+}
+
+const QString pointSep = QStringLiteral("\u00B4");
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> window;
+
+    template <typename T>
+    T* find(const QString& name)
+    {
+        T* object = window->findChild<T*>(name);
+        if (!object)
+            qWarning() << "no object" << name;
+        return object;
+    }
+
+    // Runs the connect action with the chooser accepted (or cancelled).
+    void connectModule(ModalWatcher& watcher, bool accept = true, const QString& port = QStringLiteral("ttyUSB3"))
+    {
+        watcher.onDialog([accept, port](QDialog* dialog) {
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QComboBox*>(QStringLiteral("comboBox_COMPortList"))->setCurrentText(port);
+            dialog->accept();
+        });
+        find<QAction>(QStringLiteral("actionConnect"))->trigger();
+    }
+
+    void setState(const QString& state, ModalWatcher& watcher)
+    {
+        if (state == QLatin1String("connected")) {
+            connectModule(watcher);
+        } else if (state == QLatin1String("start failed")) {
+            fake().setResult(QStringLiteral("StartAcquisition"), VRD5300_ERR_NO_VALID_ANSWER);
+            connectModule(watcher);
+        } else if (state == QLatin1String("disconnected again")) {
+            connectModule(watcher);
+            find<QAction>(QStringLiteral("actionDisconnect"))->trigger();
+        }
+    }
+
+private slots:
+    void init()
+    {
+        fake().reset();
+        fake().setValue(QStringLiteral("ApiVersion"), 2.005);
+        fake().setValue(QStringLiteral("FirmwareVersion.major"), 1);
+        fake().setValue(QStringLiteral("FirmwareVersion.fixed"), 9);
+        fake().setValue(QStringLiteral("FirmwareVersion.minor"), 5);
+        fake().setValue(QStringLiteral("SerialNumber"), 4711);
+        SerialPortList::setEnumerator([] {
+            return QList<SerialPortEntry> {{QStringLiteral("ttyS0"), QString()},
+                                           {QStringLiteral("ttyUSB3"), QStringLiteral("Silicon Labs")}};
+        });
+        window = std::make_unique<MainWindow>();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        SerialPortList::setEnumerator({});
+    }
+
+    void widgetTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("expected");
+        auto row = [](const char* name, const char* property, const QVariant& value) {
+            QTest::addRow("%s.%s", name, property) << QString::fromLatin1(name) << QString::fromLatin1(property) << value;
+        };
+        row("actionAbout", "text", QStringLiteral("About"));
+        row("actionExit", "text", QStringLiteral("Quit"));
+        row("actionConnect", "text", QStringLiteral("Connect"));
+        row("actionConnect", "toolTip", QStringLiteral("Connect to a vRD-5300 System"));
+        row("actionDisconnect", "text", QStringLiteral("Disconnect"));
+        row("actionUpdate_Firmware", "text", QStringLiteral("Update Firmware"));
+        row("actionRecord", "text", QStringLiteral("Start Record"));
+        row("actionRecord", "toolTip", QStringLiteral("Record Data to file"));
+        row("actionRecord", "checkable", true);
+        row("actionPlayback", "text", QStringLiteral("Playback"));
+        row("actionPlayback", "toolTip", QStringLiteral("Playback recorded file"));
+        row("actionConfiguration", "text", QStringLiteral("Configuration"));
+        row("actionRead_Configuration_from_System", "text", QStringLiteral("Read Configuration from System"));
+        row("actionSend_Configuration_to_System", "text", QStringLiteral("Send Configuration to System"));
+        row("menuFile", "title", QStringLiteral("File"));
+        row("menuOptions", "title", QStringLiteral("Options"));
+        row("menuFrequency_Channel", "title", QStringLiteral("Frequency Channel"));
+        row("menuExtras", "title", QStringLiteral("Extras"));
+        row("menuHelp", "title", QStringLiteral("Help"));
+        row("toolBar", "windowTitle", QStringLiteral("toolBar"));
+        row("dockWidgetEngineering", "windowTitle", QStringLiteral("Engineering Settings"));
+        row("dockObject", "windowTitle", QStringLiteral("Target List"));
+        row("dockCamera", "windowTitle", QStringLiteral("Camera"));
+        row("dockInformation", "windowTitle", QStringLiteral("VRD-5300"));
+        row("dockView", "windowTitle", QStringLiteral("View Settings"));
+        row("gbSensorInfo", "title", QStringLiteral("Information"));
+        row("gbSensorInfo", "flat", true);
+        row("labelPointsize", "text", QStringLiteral("Point Size Factor:"));
+        row("doubleSpinPointSize", "decimals", 2);
+        row("doubleSpinPointSize", "maximum", 80.0);
+        row("doubleSpinPointSize", "singleStep", 0.01);
+        row("doubleSpinPointSize", "value", 0.1);
+        row("labelVistrelVersion", "text", QStringLiteral("Vistrel:"));
+        row("labelVistrelVersionValue", "text", QStringLiteral("1.028"));
+        row("labelSDKVersion", "text", QStringLiteral("SDK Version:"));
+        row("labelSDKVersionValue", "text", QStringLiteral("v0.0"));
+        row("labelSensorFirmwareMaster", "text", QStringLiteral("Firmware:"));
+        row("labelSensorFirmwareValueMaster", "text", QStringLiteral("v0.0"));
+        row("labelSerialNoMaster", "text", QStringLiteral("Serial no.:"));
+        row("labelSerialNoValueMaster", "text", QStringLiteral("0"));
+        row("labelProductCode", "text", QStringLiteral("Product Code:"));
+        row("labelProductCodeValue", "text", QStringLiteral("0.0"));
+        row("gB_setEepromParams", "title", QStringLiteral("Set Eeprom Params"));
+        row("lb_setDetLinBin", "text", QStringLiteral("set Detection Linear Bin"));
+        row("sB_setDetLinBin", "suffix", QStringLiteral(" bin"));
+        row("lb_setDetLinThresholdMin", "text", QStringLiteral("set Detection Linear Threshold Min"));
+        row("dSB_setDetLinThresholdMin", "suffix", QStringLiteral(" dB"));
+        row("dSB_setDetLinThresholdMin", "singleStep", 0.5);
+        row("dSB_setDetLinThresholdMin", "maximum", 32.0);
+        row("dSB_setDetLinThresholdMax", "maximum", 32.0);
+        row("lb_setNbrMonCycle", "text", QStringLiteral("Set Filtering NbrCycle "));
+        row("sB_setFilteringNbrCycle", "suffix", QStringLiteral(" cycle"));
+        row("sB_setFilteringNbrHoldCycle", "suffix", QStringLiteral(" cycle"));
+        row("dSB_setFilteringNoiseSpeed", "suffix", QStringLiteral(" m/s"));
+        row("dSB_setFilteringNoiseSpeed", "maximum", 5.0);
+        row("dSB_setFilteringNoiseRange", "suffix", QStringLiteral(" m"));
+        row("dSB_setFilteringNoiseRange", "maximum", 15.0);
+        row("dSB_setIQImbaCorrVal_E_F1", "decimals", 4);
+        row("dSB_setIQImbaCorrVal_P_F2", "minimum", -1.0);
+        row("lb_setIqImbaP_F2", "text", QStringLiteral("Set IQ Imbalance Corr Value P_F2"));
+        row("sB_setBlockageStaticRefI", "minimum", -32768);
+        row("sB_setBlockageStaticRefQ", "maximum", 32768);
+        row("label", "text", QStringLiteral("Set Blockage Detection Threshold"));
+        row("sB_setBlockageDetectionThreshold", "minimum", 1);
+        row("sB_setBlockageDetectionThreshold", "maximum", 50000);
+        row("label_2", "text", QStringLiteral("set RangeOffset"));
+        row("sB_setRangeOffset", "minimum", -99.0);
+        row("pB_readParamFromEeprom", "text", QStringLiteral("read from Eeprom"));
+        row("pB_writeParamToEeprom", "text", QStringLiteral("Write to Eeprom"));
+        row("lb_writeParamToEepromStatus", "text", QString());
+        row("checkBoxRawDataMode", "text", QStringLiteral("Raw Data Mode"));
+        row("lb_setDAC", "text", QStringLiteral("Set DAC Value"));
+        row("sB_setDAC", "maximum", 1023);
+        row("pB_setCwFrequency", "text", QStringLiteral("set Cw Frequency"));
+        row("dSB_setCwFrequency", "value", 24.15);
+        row("dSB_setCwFrequency", "maximum", 24.25);
+        row("dSB_setCwFrequency", "decimals", 4);
+        row("dSB_setCwFrequency", "suffix", QStringLiteral(" GHz"));
+        row("pB_getDspTemperature", "text", QStringLiteral("read DSP Temperature"));
+        row("lE_dspTemperature", "enabled", false);
+        row("pB_readBlokageLevel", "text", QStringLiteral("read Blockage Level"));
+        row("lE_readBlockageLevel", "enabled", false);
+        row("pB_setSerialNumber", "text", QStringLiteral("set Serial Nr."));
+        row("sB_setSerialNumber", "maximum", 10000);
+        row("cb_startAcquisition", "text", QStringLiteral("startAcquisition"));
+        row("cb_startAcquisition", "checked", true);
+        row("cB_frequencyRegulating", "text", QStringLiteral("frequencyRegulating"));
+        row("pushButtonEnable", "text", QStringLiteral("Tx Anenna Enable"));
+        row("pushButtonDisable", "text", QStringLiteral("Tx Anenna Disable"));
+    }
+
+    void widgetTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, property);
+        QFETCH(QVariant, expected);
+        // "label" and "label_2" exist in the plot's form too.
+        QObject* object = name.startsWith(QLatin1String("label"))
+            ? find<QGroupBox>(QStringLiteral("gB_setEepromParams"))->findChild<QObject*>(name)
+            : nullptr;
+        if (!object)
+            object = find<QObject>(name);
+        QVERIFY(object);
+        const QVariant actual = object->property(property.toLatin1().constData());
+        QVERIFY2(actual.isValid(), qPrintable(property));
+        if (expected.type() == QVariant::Double)
+            QCOMPARE(actual.toDouble(), expected.toDouble());
+        else
+            QCOMPARE(actual, expected);
+    }
+
+    void frame()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vistrel - VRD-5300 v.1.028"));
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+        QCOMPARE(window->dockWidgetArea(find<QDockWidget>(QStringLiteral("dockWidgetEngineering"))), Qt::LeftDockWidgetArea);
+        QCOMPARE(window->dockWidgetArea(find<QDockWidget>(QStringLiteral("dockObject"))), Qt::BottomDockWidgetArea);
+        for (const char* dock : {"dockCamera", "dockInformation", "dockView"})
+            QCOMPARE(window->dockWidgetArea(find<QDockWidget>(QString::fromLatin1(dock))), Qt::RightDockWidgetArea);
+        QCOMPARE(find<QAction>(QStringLiteral("actionExit"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+        // Menus in order, "Options" hidden, and its empty sub-menu without an icon.
+        QStringList menus;
+        for (QAction* a : find<QMenuBar>(QStringLiteral("menuBar"))->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList {"File", "Options", "Extras", "Help"}));
+        QVERIFY(!find<QMenuBar>(QStringLiteral("menuBar"))->actions().at(1)->isVisible());
+        QVERIFY(find<QMenu>(QStringLiteral("menuFrequency_Channel"))->icon().pixmap(16, 16).isNull());
+        QVERIFY(find<QMenu>(QStringLiteral("menuFrequency_Channel"))->actions().isEmpty());
+
+        QStringList tools;
+        for (QAction* a : find<QToolBar>(QStringLiteral("toolBar"))->actions())
+            tools << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+        tools.removeLast(); // the expanding spacer
+        QCOMPARE(tools, (QStringList {"actionConnect", "actionDisconnect", "|", "actionConfiguration", "|", "actionRecord",
+                                      "actionPlayback", "actionRead_Configuration_from_System",
+                                      "actionSend_Configuration_to_System"}));
+
+        for (const char* name : {"actionAbout", "actionExit", "actionConnect", "actionDisconnect", "actionUpdate_Firmware",
+                                 "actionRecord", "actionPlayback", "actionConfiguration",
+                                 "actionRead_Configuration_from_System", "actionSend_Configuration_to_System"})
+            QVERIFY2(!find<QAction>(QString::fromLatin1(name))->icon().isNull(), name);
+
+        // Status bar: four framed fields, the first one with the connection state.
+        QCOMPARE(window->statusLabelConnection->text(), QStringLiteral("UART: Disconnected"));
+        for (QLabel* label : {window->statusLabelConnection, window->statusLabelSpare, window->statusLabelMessage,
+                              window->statusLabelElapsed}) {
+            QCOMPARE(label->parentWidget(), find<QStatusBar>(QStringLiteral("statusBar")));
+            QCOMPARE(label->frameShape(), QFrame::StyledPanel);
+        }
+        QVERIFY(window->statusLabelSpare->text().isEmpty());
+
+        QCOMPARE(window->targetModel->rowCount(), 32);
+        QCOMPARE(window->targetModel->columnCount(), 5);
+        QStringList headers;
+        for (int c = 0; c < 5; ++c)
+            headers << window->targetModel->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList {"Target Number", "Range (m)", "Velocity (m/s)", "Signal (dB)",
+                                        "Estimated Time of Arrival (s)"}));
+        QVERIFY(find<QTableView>(QStringLiteral("tableViewObjectlist"))->isSortingEnabled());
+        QCOMPARE(find<QTableView>(QStringLiteral("tableViewObjectlist"))->editTriggers(),
+                 QAbstractItemView::NoEditTriggers);
+    }
+
+    void engineeringShortcut()
+    {
+        auto* dock = find<QDockWidget>(QStringLiteral("dockWidgetEngineering"));
+        QVERIFY(dock->isHidden());
+        QVERIFY(find<QDockWidget>(QStringLiteral("dockView"))->isHidden());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!dock->isHidden());
+        QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(dock->isHidden());
+    }
+
+    void enabledStates_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        const QStringList always = {"pB_readParamFromEeprom", "pB_setCwFrequency", "pB_getDspTemperature",
+                                    "pB_readBlokageLevel", "pB_setSerialNumber", "pushButtonEnable",
+                                    "pushButtonDisable", "actionConfiguration", "actionUpdate_Firmware",
+                                    "actionAbout", "actionExit", "actionPlayback"};
+        const QStringList editors = {"sB_setDetLinBin", "dSB_setDetLinThresholdMin", "dSB_setDetLinThresholdMax",
+                                     "sB_setFilteringNbrCycle", "sB_setFilteringNbrHoldCycle",
+                                     "dSB_setFilteringNoiseSpeed", "dSB_setFilteringNoiseRange",
+                                     "dSB_setIQImbaCorrVal_E_F1", "dSB_setIQImbaCorrVal_P_F1",
+                                     "dSB_setIQImbaCorrVal_E_F2", "dSB_setIQImbaCorrVal_P_F2",
+                                     "sB_setBlockageStaticRefI", "sB_setBlockageStaticRefQ",
+                                     "sB_setBlockageDetectionThreshold", "sB_setRangeOffset", "pB_writeParamToEeprom",
+                                     "cb_startAcquisition", "sB_setDAC", "cB_frequencyRegulating",
+                                     "dSB_setCwFrequency", "sB_setSerialNumber", "checkBoxRawDataMode"};
+        const QStringList config = {"actionRecord", "actionRead_Configuration_from_System",
+                                    "actionSend_Configuration_to_System"};
+        QTest::newRow("start") << QStringLiteral("start") << (always + QStringList {"actionConnect"})
+                               << (editors + config + QStringList {"actionDisconnect", "menuFrequency_Channel"});
+        QTest::newRow("connected") << QStringLiteral("connected") << (always + editors + config + QStringList {"actionDisconnect"})
+                                   << QStringList {"actionConnect"};
+        QTest::newRow("start failed") << QStringLiteral("start failed") << (always + editors + QStringList {"actionDisconnect"})
+                                      << (config + QStringList {"actionConnect"});
+        QTest::newRow("disconnected again") << QStringLiteral("disconnected again") << (always + QStringList {"actionConnect"})
+                                            << (editors + config + QStringList {"actionDisconnect"});
+    }
+
+    void enabledStates()
+    {
+        QFETCH(QString, state);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+        ModalWatcher watcher;
+        setState(state, watcher);
+        for (const QString& name : enabled)
+            QVERIFY2(find<QObject>(name)->property("enabled").toBool(), qPrintable(name));
+        for (const QString& name : disabled)
+            QVERIFY2(!find<QObject>(name)->property("enabled").toBool(), qPrintable(name));
+    }
+
+    void connectSequence()
+    {
+        ModalWatcher watcher;
+        connectModule(watcher);
+        QCOMPARE(watcher.dialogsSeen, 1);
+        QVERIFY(watcher.messages.isEmpty());
+        QVERIFY(fake().waitForCalls(QStringLiteral("getTargetList"), 1, 5000));
+        QStringList calls = fake().calls().mid(0, 7);
+        QCOMPARE(calls, (QStringList {"initComPort(ttyUSB3,11)", "initSystem(100)", "getFirmwareVersion(100)",
+                                      "getApiVersion()", "getSerialNumber(100)", "StartAcquisition(100)",
+                                      "getTargetList(100)"}));
+        QCOMPARE(find<QLabel>(QStringLiteral("labelSensorFirmwareValueMaster"))->text(), QStringLiteral("v 1.005"));
+        QCOMPARE(find<QLabel>(QStringLiteral("labelSDKVersionValue"))->text(), QStringLiteral("v 2.005"));
+        QCOMPARE(find<QLabel>(QStringLiteral("labelSerialNoValueMaster"))->text(), QStringLiteral("4711"));
+        QCOMPARE(find<QLabel>(QStringLiteral("labelProductCodeValue"))->text(), QStringLiteral("VRD-5300"));
+        QCOMPARE(window->statusLabelConnection->text(), QStringLiteral("Connected to Port: ttyUSB3"));
+        QVERIFY(window->handle);
+        QVERIFY(window->serialRead);
+
+        fake().takeCalls();
+        find<QAction>(QStringLiteral("actionDisconnect"))->trigger();
+        QVERIFY(!window->handle);
+        QVERIFY(!window->serialRead);
+        const int reads = fake().count(QStringLiteral("getTargetList"));
+        QCOMPARE(fake().calls().filter(QRegularExpression("^exit")),
+                 (QStringList {"exitSystem(100)", "exitComPort()"}));
+        QCOMPARE(window->statusLabelConnection->text(), QStringLiteral("Disconnected"));
+        // The labels keep the last module's values.
+        QCOMPARE(find<QLabel>(QStringLiteral("labelSerialNoValueMaster"))->text(), QStringLiteral("4711"));
+        QTest::qWait(250);
+        QCOMPARE(fake().count(QStringLiteral("getTargetList")), reads);
+    }
+
+    void connectFailures_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("closing");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("open fails") << QStringLiteral("initComPort")
+                                    << (QStringLiteral("Error: Can") + pointSep + QStringLiteral("t connect to serial port!"))
+                                    << QStringList {} << false;
+        QTest::newRow("init fails") << QStringLiteral("initSystem")
+                                    << (QStringLiteral("Error: Can") + pointSep + QStringLiteral("t iniitalize system!"))
+                                    << QStringList {"exitComPort()"} << false;
+        QTest::newRow("start fails") << QStringLiteral("StartAcquisition")
+                                     << (QStringLiteral("Error: Can") + pointSep + QStringLiteral("t start acquisition!"))
+                                     << QStringList {} << true;
+    }
+
+    void connectFailures()
+    {
+        QFETCH(QString, function);
+        QFETCH(QString, message);
+        QFETCH(QStringList, closing);
+        QFETCH(bool, connected);
+        fake().setResult(function, VRD5300_ERR_NO_VALID_ANSWER);
+        ModalWatcher watcher;
+        connectModule(watcher);
+        QCOMPARE(watcher.messages.size(), 1);
+        const SeenMessage& box = watcher.messages.first();
+        QCOMPARE(box.title, QStringLiteral("Vistrel - VRD-5300"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, message);
+        QVERIFY(box.flags & Qt::WindowStaysOnTopHint);
+        QCOMPARE(fake().calls().filter(QRegularExpression("^exit")), closing);
+        QCOMPARE(bool(window->handle), connected);
+        QVERIFY(!window->serialRead);
+        QCOMPARE(find<QAction>(QStringLiteral("actionConnect"))->isEnabled(), !connected);
+        QCOMPARE(find<QAction>(QStringLiteral("actionDisconnect"))->isEnabled(), connected);
+        QVERIFY(!find<QAction>(QStringLiteral("actionRecord"))->isEnabled());
+        QVERIFY(!window->statusLabelConnection->text().startsWith(QStringLiteral("Connected")));
+        QCOMPARE(fake().count(QStringLiteral("getTargetList")), 0);
+        if (connected) {
+            // The module's identity is shown although nothing is polled.
+            QCOMPARE(find<QLabel>(QStringLiteral("labelSerialNoValueMaster"))->text(), QStringLiteral("4711"));
+        } else {
+            // A second attempt can open the port again.
+            fake().setResult(function, 0);
+            connectModule(watcher);
+            QVERIFY(window->handle);
+            QCOMPARE(watcher.messages.size(), 1);
+        }
+    }
+
+    void failedIdentityReadsKeepLabels()
+    {
+        for (const char* f : {"getFirmwareVersion", "getApiVersion", "getSerialNumber"})
+            fake().setResult(QString::fromLatin1(f), VRD5300_ERR_NO_VALID_ANSWER);
+        ModalWatcher watcher;
+        connectModule(watcher);
+        QVERIFY(watcher.messages.isEmpty());
+        QCOMPARE(find<QLabel>(QStringLiteral("labelSensorFirmwareValueMaster"))->text(), QStringLiteral("v0.0"));
+        QCOMPARE(find<QLabel>(QStringLiteral("labelSDKVersionValue"))->text(), QStringLiteral("v0.0"));
+        QCOMPARE(find<QLabel>(QStringLiteral("labelSerialNoValueMaster"))->text(), QStringLiteral("0"));
+        QCOMPARE(find<QLabel>(QStringLiteral("labelProductCodeValue"))->text(), QStringLiteral("VRD-5300"));
+    }
+
+    void cancelledChooserChangesNothing()
+    {
+        ModalWatcher watcher;
+        connectModule(watcher, false);
+        QCOMPARE(watcher.dialogsSeen, 1);
+        QVERIFY(fake().calls().isEmpty());
+        QVERIFY(find<QAction>(QStringLiteral("actionConnect"))->isEnabled());
+        QVERIFY(!find<QAction>(QStringLiteral("actionDisconnect"))->isEnabled());
+    }
+
+    void chooserPreselectsBridge()
+    {
+        ModalWatcher watcher;
+        QString offered;
+        watcher.onDialog([&offered](QDialog* dialog) {
+            offered = dialog->findChild<QComboBox*>(QStringLiteral("comboBox_COMPortList"))->currentText();
+            QVERIFY(dialog->findChild<QRadioButton*>(QStringLiteral("radioButtonUART"))->isChecked());
+            dialog->accept();
+        });
+        find<QAction>(QStringLiteral("actionConnect"))->trigger();
+        QCOMPARE(offered, QStringLiteral("ttyUSB3"));
+    }
+
+    void rawDataModeAtConnect_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("targets") << false;
+        QTest::newRow("raw data") << true;
+    }
+
+    void rawDataModeAtConnect()
+    {
+        QFETCH(bool, raw);
+        find<QCheckBox>(QStringLiteral("checkBoxRawDataMode"))->setChecked(raw);
+        ModalWatcher watcher;
+        connectModule(watcher);
+        const QString read = raw ? QStringLiteral("getRawData") : QStringLiteral("getTargetList");
+        const QString other = raw ? QStringLiteral("getTargetList") : QStringLiteral("getRawData");
+        QVERIFY(fake().waitForCalls(read, 2, 5000));
+        QCOMPARE(fake().count(other), 0);
+    }
+
+    void destructionReleasesModule()
+    {
+        ModalWatcher watcher;
+        connectModule(watcher);
+        QVERIFY(fake().waitForCalls(QStringLiteral("getTargetList"), 1, 5000));
+        fake().takeCalls();
+        window.reset();
+        const QStringList calls = fake().calls();
+        QCOMPARE(calls.filter(QRegularExpression("^exit")), (QStringList {"exitSystem(100)", "exitComPort()"}));
+        // No poll after the port was closed.
+        QCOMPARE(calls.last(), QStringLiteral("exitComPort()"));
+    }
+
+    // ---- target table ----
+
+    void tableRows()
+    {
+        auto* model = window->targetModel;
+        window->slotSetDataGrid(targetList({{1, 0.5f, 10, 0.1f}, {2, -0.5f, 20, 0.2f}, {3, 0.0f, 30, 0.3f},
+                                            {4, 1, 40, 0.4f}, {5, 1, 50, 0.5f}}),
+                                {});
+        window->slotSetDataGrid(targetList({{1.5f, 0.5f, 10, 0.1f}, {2, -0.5f, 20, 0.2f}, {3, 0.0f, 30, 0.3f}}), {});
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(model->index(row, 0).data().toInt(), row);
+        QCOMPARE(model->index(0, 1).data().toFloat(), 1.5f);
+        QCOMPARE(model->index(2, 4).data().toFloat(), 0.3f);
+        QCOMPARE(model->index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::green));
+        QCOMPARE(model->index(1, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(model->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        for (int row = 3; row < 5; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                QCOMPARE(model->index(row, column).data().toString(), QString());
+                QCOMPARE(model->index(row, column).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::transparent));
+            }
+        }
+        // The list the plot sends with every redraw empties the table.
+        window->slotSetDataGrid(VRD5300_TargetList_t {}, {});
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(model->index(row, 0).data().toString(), QString());
+    }
+
+    void velocityColours_data()
+    {
+        QTest::addColumn<float>("velocity");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("zero") << 0.0f << QColor(Qt::black);
+        QTest::newRow("positive") << 0.5f << QColor(Qt::green);
+        QTest::newRow("negative") << -0.5f << QColor(Qt::red);
+        QTest::newRow("denormal positive") << FLT_MIN / 2 << QColor(Qt::black);
+        QTest::newRow("smallest normal") << FLT_MIN << QColor(Qt::black);
+        QTest::newRow("above smallest normal") << FLT_MIN * 2 << QColor(Qt::green);
+        QTest::newRow("below minus smallest normal") << -FLT_MIN * 2 << QColor(Qt::red);
+    }
+
+    void velocityColours()
+    {
+        QFETCH(float, velocity);
+        QFETCH(QColor, colour);
+        window->slotSetDataGrid(targetList({{10, velocity, 20, 1}}), {});
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(window->targetModel->index(0, column).data(Qt::ForegroundRole).value<QColor>(), colour);
+    }
+
+    void tableShowsAtMostTwentyTargets()
+    {
+        VRD5300_TargetList_t list {};
+        for (int i = 0; i < VRD5300_MAX_TARGETS; ++i)
+            list.targets[i] = {float(i), 1, 30, 1};
+        list.nrOfTargets = 31; // more than the record holds
+        window->slotSetDataGrid(list, {});
+        QCOMPARE(window->targetModel->index(19, 0).data().toInt(), 19);
+        for (int row = 20; row < 32; ++row)
+            QCOMPARE(window->targetModel->index(row, 0).data().toString(), QString());
+    }
+
+    void sortingLeavesNoStaleRows()
+    {
+        auto* view = find<QTableView>(QStringLiteral("tableViewObjectlist"));
+        auto* model = window->targetModel;
+        window->slotSetDataGrid(targetList({{5, 1, 10, 0}, {1, 1, 20, 0}, {3, 1, 30, 0}, {4, 1, 40, 0}, {2, 1, 50, 0}}), {});
+        view->sortByColumn(1, Qt::AscendingOrder);
+        QList<float> ranges;
+        for (int row = 0; row < 5; ++row)
+            ranges << model->index(row, 1).data().toFloat();
+        QCOMPARE(ranges, (QList<float> {1, 2, 3, 4, 5}));
+        QCOMPARE(model->index(0, 0).data().toInt(), 1); // target 1 has the shortest range
+        for (int row = 5; row < 32; ++row)
+            QCOMPARE(model->index(row, 1).data().toString(), QString());
+
+        // A shorter list after the sort: exactly its targets remain, sorted.
+        window->slotSetDataGrid(targetList({{9, 1, 10, 0}, {7, 1, 20, 0}}), {});
+        int filled = 0;
+        for (int row = 0; row < 32; ++row) {
+            if (!model->index(row, 0).data().toString().isEmpty())
+                ++filled;
+        }
+        QCOMPARE(filled, 2);
+        QCOMPARE(model->index(0, 1).data().toFloat(), 7.0f);
+        QCOMPARE(model->index(1, 1).data().toFloat(), 9.0f);
+
+        view->sortByColumn(3, Qt::DescendingOrder);
+        QCOMPARE(model->index(0, 3).data().toFloat(), 20.0f);
+        QCOMPARE(model->index(1, 3).data().toFloat(), 10.0f);
+        QCOMPARE(model->index(2, 0).data().toString(), QString());
+    }
+
+    // ---- status bar ----
+
+    void statusMessages()
+    {
+        window->slotWriteStatusbar(QStringLiteral("Error: Reading Frame"));
+        QCOMPARE(window->statusLabelMessage->text(), QStringLiteral("Error: Reading Frame"));
+        QVERIFY(window->statusTimer->isActive());
+        QCOMPARE(window->statusTimer->interval(), 5000);
+        QVERIFY(!window->statusTimer->isSingleShot() || window->statusTimer->isActive());
+        QTest::qWait(50);
+        const int before = window->statusTimer->remainingTime();
+        window->slotWriteStatusbar(QStringLiteral("Recording Error..."));
+        // A second message starts the 5000 ms over.
+        QVERIFY2(window->statusTimer->remainingTime() > before, qPrintable(QString::number(before)));
+        window->slotClearStatusLabel();
+        QCOMPARE(window->statusLabelMessage->text(), QString());
+        QVERIFY(!window->statusTimer->isActive());
+
+        window->slotWriteElapsedTime(12);
+        QCOMPARE(window->statusLabelElapsed->text(), QStringLiteral("processing time: 12 ms"));
+    }
+
+    void pointSizeGoesToPlot()
+    {
+        QSignalSpy spy(window.get(), &MainWindow::signalChangePointSize);
+        find<QDoubleSpinBox>(QStringLiteral("doubleSpinPointSize"))->setValue(1.25);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().first().toDouble(), 1.25);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    vistrelInitResources();
+    QApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
