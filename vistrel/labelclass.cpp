@@ -8,8 +8,7 @@ labelclass::labelclass(QWidget* parent)
 {
 }
 
-// The events stay accepted and go no further: the surrounding scroll area
-// must not scroll on the wheel the plot uses for zooming.
+// The plot handles every event; none goes on to the label's own handling.
 void labelclass::mouseDoubleClickEvent(QMouseEvent* event)
 {
     emit signalMouseDoubleClick(event);
@@ -28,6 +27,8 @@ void labelclass::mouseMoveEvent(QMouseEvent* event)
 void labelclass::wheelEvent(QWheelEvent* event)
 {
     emit signalMouseWheel(event);
+    // The wheel zooms the plot; the surrounding scroll area must not scroll as well.
+    event->accept();
 }
 
 void labelclass::mouseReleaseEvent(QMouseEvent* event)

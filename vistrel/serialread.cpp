@@ -25,6 +25,9 @@ serialread::serialread(VRD5300Handle* handle)
     // A child moves with the worker, so the timer lives in the worker thread.
     cycleTimer = new QTimer(this);
     cycleTimer->setSingleShot(true);
+    // A coarse timer may drift by 5 % of the period; the cycle is meant to
+    // hold its 98 ms to the millisecond.
+    cycleTimer->setTimerType(Qt::PreciseTimer);
     connect(cycleTimer, &QTimer::timeout, this, &serialread::slotTargetListTimeOut);
     // Timers can only be stopped in their own thread: stop it there as the
     // thread winds down, after its last cycle.

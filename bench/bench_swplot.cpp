@@ -1,0 +1,145 @@
+// Drawing time of the target plot and cadence of the acquisition worker.
+//
+//   bench_swplot [--lists N] [--cycles N]
+//
+// Draws N lists of 20 moving targets into a plot whose scroll area is
+// 1920 x 1080 (goal: at most 5 ms a list), then runs the worker against
+// the fake library for N cycles and reports how far the intervals between
+// two reads stray from 98 ms (goal: p99 within 3 ms).
+#include "FakeRadarlink.h"
+#include "serialread.h"
+#include "swplot.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QScrollArea>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Figures {
+    double mean, p50, p99, max;
+};
+
+Figures figures(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    double sum = 0;
+    for (double s : samples)
+        sum += s;
+    const auto at = [&](double q) { return samples[std::min(samples.size() - 1, size_t(q * samples.size()))]; };
+    return {sum / samples.size(), at(0.5), at(0.99), samples.back()};
+}
+
+void print(const char* what, const Figures& f, const char* unit)
+{
+    std::printf("%-44s mean %7.3f  p50 %7.3f  p99 %7.3f  max %7.3f %s\n", what, f.mean, f.p50, f.p99, f.max, unit);
+}
+
+VRD5300_TargetList_t movingTargets(int step)
+{
+    VRD5300_TargetList_t list {};
+    list.nrOfTargets = VRD5300_MAX_TARGETS;
+    for (int i = 0; i < VRD5300_MAX_TARGETS; ++i) {
+        const float phase = float(step) * 0.05f + float(i);
+        list.targets[i] = {std::fmod(1.0f + 2.3f * i + 0.1f * step, 50.0f), 3.0f * std::sin(phase),
+                           10.0f + 3.0f * i + 5.0f * std::cos(phase), 1.0f};
+    }
+    return list;
+}
+
+void benchDrawing(int lists)
+{
+    swplot plot;
+    plot.resize(1920, 1080);
+    plot.show();
+    if (!QTest::qWaitForWindowExposed(&plot))
+        std::printf("window not exposed\n");
+    QApplication::processEvents();
+    auto* scroll = plot.findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    std::printf("scroll area %d x %d, %d lists of %d targets\n", scroll->width(), scroll->height(), lists,
+                VRD5300_MAX_TARGETS);
+
+    for (double scale : {0.1, 1.0}) {
+        plot.slotChangePointSize(scale);
+        std::vector<double> ms;
+        for (int i = 0; i < lists; ++i) {
+            const auto list = movingTargets(i);
+            QElapsedTimer clock;
+            clock.start();
+            plot.slotPlotTargetData(list);
+            ms.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        char what[64];
+        std::snprintf(what, sizeof what, "draw one list (point size %.1f)", scale);
+        print(what, figures(ms), "ms");
+    }
+
+    // A navigation step redraws every layer.
+    auto* canvas = plot.findChild<QWidget*>(QStringLiteral("label"));
+    std::vector<double> ms;
+    for (int i = 0; i < lists; ++i) {
+        QWheelEvent wheel(QPointF(960, 540), QPointF(960, 540), QPoint(), QPoint(0, i % 2 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::sendEvent(canvas, &wheel);
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    print("full redraw (wheel zoom)", figures(ms), "ms");
+}
+
+void benchCadence(int cycles)
+{
+    FakeRadarlink::instance().reset();
+    serialread worker(FakeRadarlink::instance().handle());
+    QMutex lock;
+    std::vector<qint64> reads;
+    reads.reserve(size_t(cycles) + 1);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&worker, &serialread::signalPlotTargetData, &worker, [&](VRD5300_TargetList_t) {
+        QMutexLocker l(&lock);
+        reads.push_back(clock.nsecsElapsed());
+    }, Qt::DirectConnection);
+    QMetaObject::invokeMethod(&worker, "slotStartTimer", Qt::QueuedConnection);
+    FakeRadarlink::instance().waitForCalls(QStringLiteral("getTargetList"), cycles + 1, cycles * 200);
+    QMetaObject::invokeMethod(&worker, "slotSetAcquisition", Qt::BlockingQueuedConnection, Q_ARG(bool, false));
+
+    QMutexLocker l(&lock);
+    std::vector<double> offMs;
+    for (size_t i = 1; i < reads.size(); ++i)
+        offMs.push_back(std::fabs((reads[i] - reads[i - 1]) / 1e6 - 98.0));
+    if (offMs.empty()) {
+        std::printf("cadence: no cycles\n");
+        return;
+    }
+    char what[64];
+    std::snprintf(what, sizeof what, "cycle |interval - 98 ms|, %zu cycles", offMs.size());
+    print(what, figures(offMs), "ms");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"lists", "Lists to draw.", "n", "500"});
+    parser.addOption({"cycles", "Worker cycles to time.", "n", "100"});
+    parser.process(app);
+
+    benchDrawing(std::max(1, parser.value("lists").toInt()));
+    benchCadence(std::max(2, parser.value("cycles").toInt()));
+    return 0;
+}
