@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FakeRadarlink.h"
+#include "MainWindowAccess.h"
 #include "ModalBoxWatcher.h"
 #include "mainwindow.h"
 #include "serialread.h"
@@ -16,17 +17,6 @@
 #include <QtTest>
 
 #include <memory>
-
-class TestMainWindow
-{
-public:
-    static Ui::MainWindow* ui(MainWindow& w) { return w.ui; }
-    static swplot* plot(MainWindow& w) { return w.plot; }
-    static wizard* configDialog(MainWindow& w) { return w.configDialog; }
-    static serialread* worker(MainWindow& w) { return w.serialRead; }
-    static FirmwareUpdate* firmwareUpdate(MainWindow& w) { return w.firmwareUpdate; }
-    static VRD5300Handle* handle(MainWindow& w) { return w.handle; }
-};
 
 struct SensorActionFixture {
     std::unique_ptr<MainWindow> window;
