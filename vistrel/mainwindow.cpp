@@ -219,8 +219,7 @@ void MainWindow::releaseModule()
 
 void MainWindow::on_actionConnect_triggered()
 {
-    if (configDialog->isVisible())
-        configDialog->hide();
+    hideConfigDialog();
     // Closing a running playback comes with the playback windows.
 
     QString portText;
@@ -330,8 +329,7 @@ void MainWindow::on_actionDisconnect_triggered()
 
 void MainWindow::on_actionAbout_triggered()
 {
-    if (configDialog->isVisible())
-        configDialog->hide();
+    hideConfigDialog();
     if (!aboutDialog)
         aboutDialog = new AboutDialog(nullptr);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -595,13 +593,26 @@ void MainWindow::on_actionSend_Configuration_to_System_triggered()
     slotSendSettingsToSystem();
 }
 
-void MainWindow::slotSendSettingsToSystem()
+bool MainWindow::beginConfigurationTransfer(bool settle)
 {
     if (!ui->actionDisconnect->isEnabled())
-        return;
+        return false;
+    hideConfigDialog();
+    pauseAcquisition(settle);
+    return true;
+}
+
+void MainWindow::hideConfigDialog()
+{
     if (configDialog->isVisible())
         configDialog->hide();
-    pauseAcquisition(false);
+}
+
+void MainWindow::slotSendSettingsToSystem()
+{
+    // Sending skips the settling wait: its first command follows the switch-off at once.
+    if (!beginConfigurationTransfer(false))
+        return;
     qDebug() << "Sending Settings to Sensor...";
 
     const swplot& s = *plot;
@@ -638,11 +649,8 @@ void MainWindow::slotSendSettingsToSystem()
 
 void MainWindow::on_actionRead_Configuration_from_System_triggered()
 {
-    if (!ui->actionDisconnect->isEnabled())
+    if (!beginConfigurationTransfer(true))
         return;
-    if (configDialog->isVisible())
-        configDialog->hide();
-    pauseAcquisition(true);
 
     float minRange = 0, maxRange = 0, minVelocity = 0, maxVelocity = 0, minSignal = 0, maxSignal = 0, beta = 0;
     uint16_t channel = 0, suppression = 0;
@@ -931,8 +939,7 @@ void MainWindow::on_actionUpdate_Firmware_triggered()
 {
     COMDialog chooser;
     on_actionDisconnect_triggered();
-    if (configDialog->isVisible())
-        configDialog->hide();
+    hideConfigDialog();
     if (chooser.exec() != QDialog::Accepted)
         return;
     if (!firmwareUpdate)

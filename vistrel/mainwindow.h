@@ -121,6 +121,9 @@ private:
     // Switches the worker's requests off and waits until the line is free;
     // `settle` adds the wait that lets the switch-off reach the worker.
     void pauseAcquisition(bool settle);
+    // Start of sending or reading the configuration: false when no module is connected.
+    bool beginConfigurationTransfer(bool settle);
+    void hideConfigDialog();
     void setTxAntenna(uint8_t enable);
     // The value an F32 editor stands for: the exact value read from the
     // module while the editor still shows it, else the editor's value.

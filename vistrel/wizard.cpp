@@ -11,20 +11,6 @@
 
 namespace {
 
-// Keeps a min/max pair ordered while the user edits one of its fields: the
-// edited field is clamped to its partner, the partner never moves.
-void clampMinimum(QDoubleSpinBox* minimum, const QDoubleSpinBox* maximum, double value)
-{
-    if (maximum->value() < value)
-        minimum->setValue(maximum->value());
-}
-
-void clampMaximum(QDoubleSpinBox* maximum, const QDoubleSpinBox* minimum, double value)
-{
-    if (minimum->value() > value)
-        maximum->setValue(minimum->value());
-}
-
 QString fieldName(const QWidget* label)
 {
     return label->property("text").toString();
@@ -64,53 +50,48 @@ void wizard::selectSettingsTab()
     ui->tabWidget->setCurrentIndex(0);
 }
 
-void wizard::on_doubleSpinBoxMinRange_valueChanged(double value)
+bool wizard::editPairField(QDoubleSpinBox* edited, const QDoubleSpinBox* partner, bool isMinimum, double value,
+                           float& member)
 {
     if (loading)
-        return;
-    clampMinimum(ui->doubleSpinBoxMinRange, ui->doubleSpinBoxMaxRange, value);
-    plot->minRange = float(ui->doubleSpinBoxMinRange->value());
+        return false;
+    // The edited field is clamped to its partner; the partner never moves.
+    // Setting the field runs this again with the clamped value.
+    if (isMinimum ? partner->value() < value : partner->value() > value)
+        edited->setValue(partner->value());
+    member = float(edited->value());
+    return true;
+}
+
+void wizard::on_doubleSpinBoxMinRange_valueChanged(double value)
+{
+    editPairField(ui->doubleSpinBoxMinRange, ui->doubleSpinBoxMaxRange, true, value, plot->minRange);
 }
 
 void wizard::on_doubleSpinBoxMaxRange_valueChanged(double value)
 {
-    if (loading)
-        return;
-    clampMaximum(ui->doubleSpinBoxMaxRange, ui->doubleSpinBoxMinRange, value);
-    plot->maxRange = float(ui->doubleSpinBoxMaxRange->value());
-    applyDisplayRange();
+    if (editPairField(ui->doubleSpinBoxMaxRange, ui->doubleSpinBoxMinRange, false, value, plot->maxRange))
+        applyDisplayRange();
 }
 
 void wizard::on_doubleSpinBoxMinVelocity_valueChanged(double value)
 {
-    if (loading)
-        return;
-    clampMinimum(ui->doubleSpinBoxMinVelocity, ui->doubleSpinBoxMaxVelocity, value);
-    plot->minVelocity = float(ui->doubleSpinBoxMinVelocity->value());
+    editPairField(ui->doubleSpinBoxMinVelocity, ui->doubleSpinBoxMaxVelocity, true, value, plot->minVelocity);
 }
 
 void wizard::on_doubleSpinBoxMaxVelocity_valueChanged(double value)
 {
-    if (loading)
-        return;
-    clampMaximum(ui->doubleSpinBoxMaxVelocity, ui->doubleSpinBoxMinVelocity, value);
-    plot->maxVelocity = float(ui->doubleSpinBoxMaxVelocity->value());
+    editPairField(ui->doubleSpinBoxMaxVelocity, ui->doubleSpinBoxMinVelocity, false, value, plot->maxVelocity);
 }
 
 void wizard::on_doubleSpinBoxMinSignal_valueChanged(double value)
 {
-    if (loading)
-        return;
-    clampMinimum(ui->doubleSpinBoxMinSignal, ui->doubleSpinBoxMaxSignal, value);
-    plot->minSignal = float(ui->doubleSpinBoxMinSignal->value());
+    editPairField(ui->doubleSpinBoxMinSignal, ui->doubleSpinBoxMaxSignal, true, value, plot->minSignal);
 }
 
 void wizard::on_doubleSpinBoxMaxSignal_valueChanged(double value)
 {
-    if (loading)
-        return;
-    clampMaximum(ui->doubleSpinBoxMaxSignal, ui->doubleSpinBoxMinSignal, value);
-    plot->maxSignal = float(ui->doubleSpinBoxMaxSignal->value());
+    editPairField(ui->doubleSpinBoxMaxSignal, ui->doubleSpinBoxMinSignal, false, value, plot->maxSignal);
 }
 
 void wizard::on_doubleSpinBoxThresholdBeta_valueChanged(double value)

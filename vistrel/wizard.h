@@ -6,6 +6,7 @@
 namespace Ui {
 class wizard;
 }
+class QDoubleSpinBox;
 class swplot;
 
 // The configuration dialog: edits the sensor settings block held by the plot.
@@ -41,6 +42,10 @@ private slots:
     void on_cB_falseAlarmSuppression_clicked(bool checked);
 
 private:
+    // Keeps a min/max pair ordered while the user edits one of its fields and
+    // writes the field's final value to `member`; false while loading.
+    bool editPairField(QDoubleSpinBox* edited, const QDoubleSpinBox* partner, bool isMinimum, double value,
+                       float& member);
     void applyDisplayRange();
 
     Ui::wizard* ui;

@@ -68,23 +68,30 @@ private:
     QString oldCwd;
     QString firmware;
 
-    // Chooses the firmware, flashes on `port` and returns when the result box
-    // has been answered. The progress bar's value while the box was up goes to `barAtBox`.
-    SeenBox flashOnce(TestFirmwareUpdate& w, const QString& port, int* barAtBox = nullptr)
+    // Chooses the firmware and starts flashing on `port`.
+    void startFlash(TestFirmwareUpdate& w, const QString& port)
     {
         w.firmwareAnswer = firmware;
         w.setComPort(port);
         w.show();
         QTest::mouseClick(child<QPushButton>(&w, "pushbuttonFirmware"), Qt::LeftButton);
-        auto* bar = child<QProgressBar>(&w, "progressBarFlashSensor");
-        int seenBar = -1;
-        ModalBoxWatcher boxes([&](QMessageBox*) { seenBar = bar->value(); });
         QTest::mouseClick(child<QPushButton>(&w, "pushButtonFlashFirmware"), Qt::LeftButton);
+    }
+
+    // Flashes and returns when the result box has been answered; `atBox`
+    // runs while the box is up.
+    SeenBox flashOnce(TestFirmwareUpdate& w, const QString& port, std::function<void()> atBox = {})
+    {
+        ModalBoxWatcher boxes([&](QMessageBox*) {
+            if (atBox)
+                atBox();
+        });
+        startFlash(w, port);
         [&] { QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 30000); }();
-        if (barAtBox)
-            *barAtBox = seenBar;
         return boxes.last();
     }
+
+    int bar(TestFirmwareUpdate& w) { return child<QProgressBar>(&w, "progressBarFlashSensor")->value(); }
 
     QByteArray log() const
     {
@@ -214,11 +221,11 @@ private slots:
     {
         qputenv("VRD5300_STANDIN_SCRIPT", "out Connecting\\r\\n|blocks 3|out Done\\r\\n|exit 0");
         TestFirmwareUpdate w;
-        int bar = -1;
-        const SeenBox box = flashOnce(w, QStringLiteral("/dev/ttyUSB 0"), &bar);
+        int barAtBox = -1;
+        const SeenBox box = flashOnce(w, QStringLiteral("/dev/ttyUSB 0"), [&] { barAtBox = bar(w); });
         QCOMPARE(box.text, QStringLiteral("<b>Firmware Update successful !!!<b>"));
         QCOMPARE(box.informativeText, QString());
-        QCOMPARE(bar, 200);
+        QCOMPARE(barAtBox, 200);
 
         // Arguments as single words, even with blanks in them.
         QFile args(tmp->filePath(QStringLiteral("args.txt")));
@@ -265,20 +272,15 @@ private slots:
         qputenv("VRD5300_STANDIN_SCRIPT", script);
         TestFirmwareUpdate w;
         QString status;
-        w.firmwareAnswer = firmware;
-        w.setComPort(QStringLiteral("/dev/ttyS0"));
-        w.show();
-        QTest::mouseClick(child<QPushButton>(&w, "pushbuttonFirmware"), Qt::LeftButton);
-        ModalBoxWatcher boxes([&](QMessageBox*) { status = child<QLabel>(&w, "labelStatusFlashing")->text(); });
-        QTest::mouseClick(child<QPushButton>(&w, "pushButtonFlashFirmware"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 30000);
+        const SeenBox box = flashOnce(w, QStringLiteral("/dev/ttyS0"),
+                                      [&] { status = child<QLabel>(&w, "labelStatusFlashing")->text(); });
         QCOMPARE(status, message);
         if (success) {
-            QCOMPARE(boxes.last().text, QStringLiteral("<b>Firmware Update successful !!!<b>"));
-            QCOMPARE(boxes.last().informativeText, QString());
+            QCOMPARE(box.text, QStringLiteral("<b>Firmware Update successful !!!<b>"));
+            QCOMPARE(box.informativeText, QString());
         } else {
-            QCOMPARE(boxes.last().text, QStringLiteral("<b>Flashing Sensor Failed  !!!<b>"));
-            QCOMPARE(boxes.last().informativeText, message);
+            QCOMPARE(box.text, QStringLiteral("<b>Flashing Sensor Failed  !!!<b>"));
+            QCOMPARE(box.informativeText, message);
         }
         QTRY_VERIFY(!w.isVisible());
     }
@@ -300,10 +302,10 @@ private slots:
     {
         qputenv("VRD5300_STANDIN_SCRIPT", "blocks 250|exit 1");
         TestFirmwareUpdate w;
-        int bar = -1;
-        const SeenBox box = flashOnce(w, QStringLiteral("/dev/ttyS0"), &bar);
+        int barAtBox = -1;
+        const SeenBox box = flashOnce(w, QStringLiteral("/dev/ttyS0"), [&] { barAtBox = bar(w); });
         QCOMPARE(box.informativeText, QStringLiteral("flashing firmware failed"));
-        QCOMPARE(bar, 199);
+        QCOMPARE(barAtBox, 199);
     }
 
     void progressSignalsFromTheWorker()
@@ -352,12 +354,8 @@ private slots:
     {
         qputenv("VRD5300_STANDIN_SCRIPT", "blocks 1|sleep 1000|exit 0");
         TestFirmwareUpdate w;
-        w.firmwareAnswer = firmware;
-        w.setComPort(QStringLiteral("/dev/ttyS0"));
-        w.show();
-        QTest::mouseClick(child<QPushButton>(&w, "pushbuttonFirmware"), Qt::LeftButton);
         ModalBoxWatcher boxes;
-        QTest::mouseClick(child<QPushButton>(&w, "pushButtonFlashFirmware"), Qt::LeftButton);
+        startFlash(w, QStringLiteral("/dev/ttyS0"));
         QVERIFY(w.isFlashing());
         QVERIFY(!child<QPushButton>(&w, "pushbuttonFirmware")->isEnabled());
         QVERIFY(!child<QPushButton>(&w, "pushButtonFlashFirmware")->isEnabled());
@@ -397,12 +395,8 @@ private slots:
     {
         TestFirmwareUpdate w;
         w.candidate = tmp->filePath(QStringLiteral("bin/vrd5300_firmwareUpd"));
-        w.firmwareAnswer = firmware;
-        w.setComPort(QStringLiteral("/dev/ttyS0"));
-        w.show();
         ModalBoxWatcher boxes;
-        QTest::mouseClick(child<QPushButton>(&w, "pushbuttonFirmware"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(&w, "pushButtonFlashFirmware"), Qt::LeftButton);
+        startFlash(w, QStringLiteral("/dev/ttyS0"));
         QCOMPARE(w.flasherAsked, 1);
         QVERIFY(!w.isFlashing());
         QVERIFY(child<QPushButton>(&w, "pushbuttonFirmware")->isEnabled());
@@ -416,11 +410,7 @@ private slots:
     void emptyPortIsRefused()
     {
         TestFirmwareUpdate w;
-        w.firmwareAnswer = firmware;
-        w.setComPort(QString());
-        w.show();
-        QTest::mouseClick(child<QPushButton>(&w, "pushbuttonFirmware"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(&w, "pushButtonFlashFirmware"), Qt::LeftButton);
+        startFlash(w, QString());
         QVERIFY(!w.isFlashing());
         QCOMPARE(w.flasherAsked, 0);
         QVERIFY(!child<QLabel>(&w, "labelStatusFlashing")->text().isEmpty());

@@ -2,6 +2,7 @@
 // through the built-in library, against the simulated module.
 #include "MainWindowAccess.h"
 #include "ModalBoxWatcher.h"
+#include "SettingsBlock.h"
 #include "SimModule.h"
 #include "serialportlist.h"
 #include "swplot.h"
@@ -102,15 +103,8 @@ private slots:
     void sentConfigurationArrivesInOrderAndReadsBack()
     {
         swplot* p = TestMainWindow::plot(*window);
-        p->minRange = 1.5f;
-        p->maxRange = 40.f;
-        p->minVelocity = -5.f;
-        p->maxVelocity = 6.25f;
-        p->minSignal = 10.f;
-        p->maxSignal = 90.f;
-        p->thresholdBeta = 12.5f;
-        p->falseAlarmSuppression = 0;
-        p->freqChannel = 2;
+        const SettingsBlock sent {1.5f, 40.f, -5.f, 6.25f, 10.f, 90.f, 12.5f, 0, 2};
+        sent.applyTo(*p);
         sim->takeRequests();
         run("on_actionSend_Configuration_to_System_triggered");
         QCOMPARE(boxes->texts(), QStringList {"Configuration successfully sent!"});
@@ -124,15 +118,7 @@ private slots:
         QCOMPARE(sim->value("resets").toInt(), 1);
 
         // Forget the block, then read it back from the module.
-        p->minRange = 0.f;
-        p->maxRange = 50.f;
-        p->minVelocity = -7.8f;
-        p->maxVelocity = 7.8f;
-        p->minSignal = 0.f;
-        p->maxSignal = 100.f;
-        p->thresholdBeta = 0.f;
-        p->falseAlarmSuppression = 1;
-        p->freqChannel = 1;
+        defaultSettings().applyTo(*p);
         boxes->clear();
         QTest::qWait(300);
         sim->takeRequests();
@@ -141,15 +127,7 @@ private slots:
         QCOMPARE(actionCodes(sim->takeRequests(), &poll),
                  (QStringList {"D40002", "D40003", "D40000", "D40001", "D40004", "D40005", "D40008", "D40007", "D40006"}));
         QVERIFY(!poll);
-        QCOMPARE(p->minRange, 1.5f);
-        QCOMPARE(p->maxRange, 40.f);
-        QCOMPARE(p->minVelocity, -5.f);
-        QCOMPARE(p->maxVelocity, 6.25f);
-        QCOMPARE(p->minSignal, 10.f);
-        QCOMPARE(p->maxSignal, 90.f);
-        QCOMPARE(p->thresholdBeta, 12.5f);
-        QCOMPARE(p->falseAlarmSuppression, uint16_t(0));
-        QCOMPARE(p->freqChannel, uint16_t(2));
+        QVERIFY(SettingsBlock::of(*p) == sent);
         // Polling resumes.
         QVERIFY(waitForPolling());
     }

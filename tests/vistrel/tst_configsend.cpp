@@ -1,4 +1,5 @@
 #include "SensorActionFixture.h"
+#include "SettingsBlock.h"
 
 #include <QAction>
 
@@ -18,18 +19,7 @@ const QStringList readCalls {
     "getSignalMagnitudeLowerBound(100)", "getSignalMagnitudeUpperBound(100)", "getFrequencyChannel(100)",
     "getFalseAlarmSuppression(100)", "getDetectionThresholdBeta(100)"};
 
-void setSendBlock(swplot* p)
-{
-    p->minRange = 1.5f;
-    p->maxRange = 40.f;
-    p->minVelocity = -5.f;
-    p->maxVelocity = 6.f;
-    p->minSignal = 10.f;
-    p->maxSignal = 90.f;
-    p->thresholdBeta = 12.f;
-    p->falseAlarmSuppression = 1;
-    p->freqChannel = 3;
-}
+const SettingsBlock sendBlock {1.5f, 40.f, -5.f, 6.f, 10.f, 90.f, 12.f, 1, 3};
 
 void setModuleValues(FakeRadarlink& fake)
 {
@@ -66,7 +56,7 @@ private slots:
     void sendFailsAtCall()
     {
         QFETCH(int, k);
-        setSendBlock(f.plot());
+        sendBlock.applyTo(*f.plot());
         TestMainWindow::configDialog(*f.window)->show();
         if (k > 0) {
             const auto call = nthCall(sendCalls, k);
@@ -102,7 +92,7 @@ private slots:
     void readFailsAtCall()
     {
         QFETCH(int, k);
-        setSendBlock(f.plot());
+        sendBlock.applyTo(*f.plot());
         setModuleValues(f.fake());
         if (k > 0) {
             const auto call = nthCall(readCalls, k);
@@ -127,24 +117,13 @@ private slots:
         if (k == 0) {
             QCOMPARE(box.text, QStringLiteral("Configuration successfully read!"));
             QCOMPARE(box.icon, QMessageBox::Information);
-            QCOMPARE(p->minRange, 2.5f);
-            QCOMPARE(p->maxRange, 30.f);
-            QCOMPARE(p->minVelocity, -3.f);
-            QCOMPARE(p->maxVelocity, 4.f);
-            QCOMPARE(p->minSignal, 5.f);
-            QCOMPARE(p->maxSignal, 80.f);
-            QCOMPARE(p->freqChannel, uint16_t(2));
-            QCOMPARE(p->falseAlarmSuppression, uint16_t(1));
-            QCOMPARE(p->thresholdBeta, 7.5f);
+            QVERIFY(SettingsBlock::of(*p) == (SettingsBlock {2.5f, 30.f, -3.f, 4.f, 5.f, 80.f, 7.5f, 1, 2}));
             // The dialog shows what was read.
             QCOMPARE(TestMainWindow::configDialog(*f.window)->findChild<QDoubleSpinBox*>("doubleSpinBoxMaxRange")->value(), 30.0);
         } else {
             QCOMPARE(box.text, cantRead);
             QCOMPARE(box.icon, QMessageBox::Critical);
-            QCOMPARE(p->minRange, 1.5f);
-            QCOMPARE(p->maxRange, 40.f);
-            QCOMPARE(p->thresholdBeta, 12.f);
-            QCOMPARE(p->freqChannel, uint16_t(3));
+            QVERIFY(SettingsBlock::of(*p) == sendBlock);
         }
         // Polling resumes after the message has been acknowledged.
         QCOMPARE(f.acquisitionSwitches(), QList<bool>({false, true}));

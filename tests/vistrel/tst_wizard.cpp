@@ -1,4 +1,4 @@
-#include "swplot.h"
+#include "SettingsBlock.h"
 #include "wizard.h"
 
 #include <QCheckBox>
@@ -20,38 +20,6 @@ T* child(QWidget* w, const QString& name)
     if (!c)
         qFatal("no child %s", qPrintable(name));
     return c;
-}
-
-struct Block {
-    float minRange, maxRange, minVelocity, maxVelocity, minSignal, maxSignal, thresholdBeta;
-    uint16_t falseAlarmSuppression, freqChannel;
-};
-
-Block blockOf(const swplot& p)
-{
-    return {p.minRange, p.maxRange, p.minVelocity, p.maxVelocity, p.minSignal, p.maxSignal,
-            p.thresholdBeta, p.falseAlarmSuppression, p.freqChannel};
-}
-
-void setBlock(swplot& p, const Block& b)
-{
-    p.minRange = b.minRange;
-    p.maxRange = b.maxRange;
-    p.minVelocity = b.minVelocity;
-    p.maxVelocity = b.maxVelocity;
-    p.minSignal = b.minSignal;
-    p.maxSignal = b.maxSignal;
-    p.thresholdBeta = b.thresholdBeta;
-    p.falseAlarmSuppression = b.falseAlarmSuppression;
-    p.freqChannel = b.freqChannel;
-}
-
-bool sameBlock(const Block& a, const Block& b)
-{
-    return a.minRange == b.minRange && a.maxRange == b.maxRange && a.minVelocity == b.minVelocity
-        && a.maxVelocity == b.maxVelocity && a.minSignal == b.minSignal && a.maxSignal == b.maxSignal
-        && a.thresholdBeta == b.thresholdBeta && a.falseAlarmSuppression == b.falseAlarmSuppression
-        && a.freqChannel == b.freqChannel;
 }
 
 } // namespace
@@ -265,11 +233,11 @@ private slots:
         wizard w(nullptr, &plot);
         spin(w, "doubleSpinBoxMaxRange")->setValue(20.0);
 
-        Block read {minRange, maxRange, minVelocity, 7.8f, 0.f, 100.f, 0.f, suppression, channel};
-        setBlock(plot, read);
+        const SettingsBlock read {minRange, maxRange, minVelocity, 7.8f, 0.f, 100.f, 0.f, suppression, channel};
+        read.applyTo(plot);
         w.slotLoadSettingsFromSwPlot();
 
-        QVERIFY(sameBlock(blockOf(plot), read));
+        QVERIFY(SettingsBlock::of(plot) == read);
         QCOMPARE(spin(w, "doubleSpinBoxMinRange")->value(), shownMinRange);
         QCOMPARE(spin(w, "doubleSpinBoxMaxRange")->value(), shownMaxRange);
         QCOMPARE(spin(w, "doubleSpinBoxMinVelocity")->value(), shownMinVelocity);
