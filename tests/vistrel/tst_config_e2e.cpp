@@ -182,6 +182,15 @@ private slots:
         QCOMPARE(flashed, before);
     }
 
+    void actionWhileDisconnectedReportsTheFailure()
+    {
+        window->findChild<QAction*>(QStringLiteral("actionDisconnect"))->trigger();
+        sim->takeRequests();
+        run("on_pushButtonDisable_clicked");
+        QCOMPARE(boxes->texts(), QStringList {QStringLiteral("Error: Can\u00B4t set TxAntenna Enable!")});
+        QCOMPARE(sim->takeRequests(), QStringList());
+    }
+
     void refusedParameterWriteStoresNothing()
     {
         run("on_pB_readParamFromEeprom_clicked");
