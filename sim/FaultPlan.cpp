@@ -17,9 +17,12 @@ const KindName kindNames[] = {
     {FaultPlan::Kind::Silent, "silent"},     {FaultPlan::Kind::Delay, "delay"},
     {FaultPlan::Kind::Refuse, "refuse"},     {FaultPlan::Kind::Checksum, "checksum"},
     {FaultPlan::Kind::Noise, "noise"},       {FaultPlan::Kind::Stray, "stray"},
-    {FaultPlan::Kind::Chunks, "chunks"},     {FaultPlan::Kind::Truncate, "truncate"},
+    {FaultPlan::Kind::Chunks, "chunks"},     {FaultPlan::Kind::Split, "split"},
+    {FaultPlan::Kind::Truncate, "truncate"},
     {FaultPlan::Kind::Garbage, "garbage"},
 };
+
+constexpr int splitPauseMs = 20;
 
 }  // namespace
 
@@ -39,10 +42,15 @@ QString FaultPlan::configure(const QStringList& args)
     if (kind == Kind::None)
         return QStringLiteral("unknown fault kind %1").arg(args[0]);
     int next = 1;
-    qint64 delay = 0;
+    qint64 delay = 0, splitAt = 0;
     if (kind == Kind::Delay) {
         if (args.size() < 2 || !KeyTable::parseInt(args[1], 0, 600000, &delay))
             return QStringLiteral("fault delay needs milliseconds 0..600000");
+        next = 2;
+    }
+    if (kind == Kind::Split) {
+        if (args.size() < 2 || !KeyTable::parseInt(args[1], 1, 65535, &splitAt))
+            return QStringLiteral("fault split needs a byte count 1..65535");
         next = 2;
     }
     qint64 count = -1;
@@ -52,6 +60,7 @@ QString FaultPlan::configure(const QStringList& args)
         return QStringLiteral("count must be a positive integer");
     m_kind = kind;
     m_delayMs = int(delay);
+    m_splitAt = int(splitAt);
     m_remaining = int(count);
     return QString();
 }
@@ -63,6 +72,8 @@ QString FaultPlan::describe() const
             QString s = QLatin1String(k.name);
             if (m_kind == Kind::Delay)
                 s += QLatin1Char(' ') + QString::number(m_delayMs);
+            if (m_kind == Kind::Split)
+                s += QLatin1Char(' ') + QString::number(m_splitAt);
             if (m_remaining >= 0)
                 s += QLatin1Char(' ') + QString::number(m_remaining);
             return s;
@@ -125,6 +136,11 @@ QList<FaultPlan::Piece> FaultPlan::apply(const QByteArray& answer, const QByteAr
         }
         return pieces;
     }
+    case Kind::Split:
+        // Two pieces, the second after a pause well inside any answer time-out.
+        if (m_splitAt >= bytes.size())
+            return {Piece{0, bytes}};
+        return {Piece{0, bytes.left(m_splitAt)}, Piece{splitPauseMs, bytes.mid(m_splitAt)}};
     case Kind::Truncate:
         return {Piece{0, bytes.left(std::max(1, int(bytes.size()) / 2))}};
     case Kind::Garbage:

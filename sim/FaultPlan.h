@@ -8,7 +8,7 @@
 class FaultPlan
 {
 public:
-    enum class Kind { None, Silent, Delay, Refuse, Checksum, Noise, Stray, Chunks, Truncate, Garbage };
+    enum class Kind { None, Silent, Delay, Refuse, Checksum, Noise, Stray, Chunks, Split, Truncate, Garbage };
 
     // One write to the line, after a pause of `pauseMs`.
     struct Piece {
@@ -34,6 +34,7 @@ private:
 
     Kind m_kind = Kind::None;
     int m_delayMs = 0;
+    int m_splitAt = 0;
     int m_remaining = -1;  // -1: until cleared
     int m_strayIndex = 0;
     std::mt19937 m_random;

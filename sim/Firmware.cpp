@@ -18,6 +18,23 @@ quint8 at(const QByteArray& p, int i)
 
 constexpr double pi = 3.14159265358979323846;
 
+// Function code and both sub-codes as one number (D6 01 04 -> 0xD60104).
+quint32 codeOf(const QByteArray& p)
+{
+    return quint32(at(p, 0)) << 16 | quint32(at(p, 1)) << 8 | at(p, 2);
+}
+
+// The keys of a parameter request (location, module, id from byte 3 on) and
+// whether the module knows that parameter with the type the sub-code names.
+bool parameterKey(const QByteArray& p, quint32* id)
+{
+    const quint8 location = at(p, 3);
+    const quint32 module = Wire::u32(p, 4);
+    *id = Wire::u32(p, 8);
+    const auto type = at(p, 2) == 0xB0 ? ParameterStore::Type::UI16 : ParameterStore::Type::F32;
+    return location <= 1 && ParameterStore::known(module, *id) && ParameterStore::typeOf(*id) == type;
+}
+
 }  // namespace
 
 Firmware::Firmware(ModuleState& state, RawSignal& raw, TargetScene& scene)
@@ -194,7 +211,7 @@ QByteArray Firmware::measurement(quint16 bin, quint8 host)
 QByteArray Firmware::identity(const QByteArray& p, quint8 host)
 {
     const int args = p.size() - 3;
-    const quint32 code = quint32(at(p, 0)) << 16 | quint32(at(p, 1)) << 8 | at(p, 2);
+    const quint32 code = codeOf(p);
     QByteArray a;
     switch (code) {
     case 0xD20000:
@@ -243,12 +260,10 @@ QByteArray Firmware::readSetting(const QByteArray& p, quint8 host)
         return sd2(host, a);
     }
     if (at(p, 1) == 0x08 && (at(p, 2) == 0xB0 || at(p, 2) == 0xB1) && p.size() == 12) {
-        const quint8 location = at(p, 3);
-        const quint32 module = Wire::u32(p, 4), id = Wire::u32(p, 8);
-        const auto type = at(p, 2) == 0xB0 ? ParameterStore::Type::UI16 : ParameterStore::Type::F32;
-        if (location > 1 || !ParameterStore::known(module, id) || ParameterStore::typeOf(id) != type)
+        quint32 id;
+        if (!parameterKey(p, &id))
             return {};
-        if (type == ParameterStore::Type::UI16)
+        if (at(p, 2) == 0xB0)
             Wire::putU16(a, quint16(m_state.params.value(id)));
         else
             Wire::putU32(a, m_state.params.value(id));
@@ -276,10 +291,8 @@ QByteArray Firmware::writeSetting(const QByteArray& p, quint8 host)
         const bool ui16 = at(p, 2) == 0xB0;
         if (p.size() != (ui16 ? 14 : 16))
             return {};
-        const quint8 location = at(p, 3);
-        const quint32 module = Wire::u32(p, 4), id = Wire::u32(p, 8);
-        const auto type = ui16 ? ParameterStore::Type::UI16 : ParameterStore::Type::F32;
-        if (location > 1 || !ParameterStore::known(module, id) || ParameterStore::typeOf(id) != type)
+        quint32 id;
+        if (!parameterKey(p, &id))
             return {};
         m_state.params.write(id, ui16 ? Wire::u16(p, 12) : Wire::u32(p, 12));
         return ack(host, p);
@@ -289,7 +302,7 @@ QByteArray Firmware::writeSetting(const QByteArray& p, quint8 host)
 
 QByteArray Firmware::versions(const QByteArray& p, quint8 host)
 {
-    const quint32 code = quint32(at(p, 0)) << 16 | quint32(at(p, 1)) << 8 | at(p, 2);
+    const quint32 code = codeOf(p);
     QByteArray a;
     Wire::putU8(a, 0xD6);
     auto putVersion = [&a](const Version& v) {
@@ -327,7 +340,7 @@ QByteArray Firmware::maintenance(const QByteArray& p, quint8 host)
 {
     if (p.size() != 3)
         return {};
-    const quint32 code = quint32(at(p, 0)) << 16 | quint32(at(p, 1)) << 8 | at(p, 2);
+    const quint32 code = codeOf(p);
     QByteArray a;
     switch (code) {
     case 0xDEFFFF:

@@ -42,6 +42,11 @@ QString Simulator::portName() const
 
 void Simulator::slotReceived(const QByteArray& bytes)
 {
+    // Like a module's receiver, a long pause drops a half-received telegram,
+    // so a broken header cannot hold back the requests that follow it.
+    if (m_sinceLastByte.isValid() && m_sinceLastByte.elapsed() > receiveGapMs)
+        m_assembler.clear();
+    m_sinceLastByte.start();
     for (const RequestAssembler::Request& r : m_assembler.feed(bytes)) {
         m_requests.append(QString::fromLatin1(r.bytes.toHex().toUpper()));
         if (!r.checksumOk)
@@ -112,7 +117,7 @@ QString Simulator::fault(const QStringList& args)
         m_faults.clear();
         return QStringLiteral("OK");
     }
-    if (args.size() == 1 && args[0] == QLatin1String("hangup")) {
+    if (!args.isEmpty() && args[0] == QLatin1String("hangup")) {
         m_line->hangUp();
         return QStringLiteral("OK");
     }

@@ -9,6 +9,7 @@
 #include "RequestAssembler.h"
 #include "TargetScene.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -52,4 +53,6 @@ private:
     PtyLine* m_line;
     QStringList m_requests;
     QList<QByteArray> m_replies;
+    QElapsedTimer m_sinceLastByte;
+    static constexpr int receiveGapMs = 200;
 };

@@ -180,6 +180,11 @@ void TestSimModule::logsRequestsAndReassemblesSplitOnes()
     QCOMPARE(SimModule::hex(line->exchange(targetListRequest, 334).left(4)), QStringLiteral("A20164DA"));
     QCOMPARE(sim->takeRequests(), (QStringList{SimModule::hex(productInfo), SimModule::hex(targetListRequest)}));
     QCOMPARE(sim->takeRequests(), QStringList());
+
+    // A header that announces a long telegram is given up after a pause.
+    QVERIFY(line->write(hex("68FFFF686401")));
+    QVERIFY(line->read(1, 300, 300).isEmpty());
+    QCOMPARE(SimModule::hex(line->exchange(productInfo, 11)), SimModule::hex(productInfoAnswer));
 }
 
 void TestSimModule::keepsSettingsUntilResetUnlessStored()
@@ -370,7 +375,8 @@ void TestSimModule::measuresAtTheRequestedBin()
 void TestSimModule::faults_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char* k : {"silent", "delay", "refuse", "checksum", "noise", "stray", "chunks", "truncate", "garbage"})
+    for (const char* k :
+         {"silent", "delay", "refuse", "checksum", "noise", "stray", "chunks", "split", "truncate", "garbage"})
         QTest::newRow(k) << QString::fromLatin1(k);
 }
 
@@ -378,8 +384,10 @@ void TestSimModule::faults()
 {
     QFETCH(QString, kind);
     QVERIFY(sim->ok("set targets 3"));
-    QCOMPARE(sim->command(QStringLiteral("fault %1%2 1").arg(kind, kind == QLatin1String("delay") ? " 400" : "")),
-             QStringLiteral("OK"));
+    const QString argument = kind == QLatin1String("delay") ? QStringLiteral(" 400")
+                             : kind == QLatin1String("split") ? QStringLiteral(" 7")
+                                                              : QString();
+    QCOMPARE(sim->command(QStringLiteral("fault %1%2 1").arg(kind, argument)), QStringLiteral("OK"));
     // Reference: the same answer without the fault comes from an identical module.
     SimModule twin;
     QVERIFY(twin.start());
@@ -418,6 +426,10 @@ void TestSimModule::faults()
     } else if (kind == QLatin1String("chunks")) {
         QCOMPARE(got, clean);
         QVERIFY(line->pieces().size() > 1);
+    } else if (kind == QLatin1String("split")) {
+        QCOMPARE(got, clean);
+        QCOMPARE(line->pieces().size(), 2);
+        QCOMPARE(line->pieces().first().size(), 7);
     } else if (kind == QLatin1String("truncate")) {
         QVERIFY(got.size() > 0 && got.size() < 334);
         QVERIFY(clean.startsWith(got));
@@ -449,6 +461,13 @@ void TestSimModule::faultCountsDown()
     QCOMPARE(SimModule::hex(line->exchange(productInfo, 9)), QStringLiteral("680303680164DA3F16"));
     QVERIFY(sim->ok("send 00 11 22"));
     QCOMPARE(SimModule::hex(line->read(3)), QStringLiteral("001122"));
+
+    // Paced at a slow line rate the answer still arrives whole, bit by bit.
+    QVERIFY(sim->ok("set linerate 9600"));
+    const QByteArray paced = line->exchange(targetListRequest, 334);
+    QCOMPARE(paced.size(), 334);
+    QCOMPARE(SimModule::hex(paced.left(4)), QStringLiteral("A20164DA"));
+    QVERIFY(line->pieces().size() > 1);
 }
 
 void TestSimModule::hangupTakesTheLineAway()
@@ -507,6 +526,18 @@ void TestSimModule::standaloneEndsCleanlyOnSignal()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
+
+    // A file that is not a link is never replaced.
+    QFile own(link);
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write("mine");
+    own.close();
+    QProcess refused;
+    refused.start(QStringLiteral(VRD5300SIM_PATH), {QStringLiteral("--standalone"), QStringLiteral("--link"), link});
+    QVERIFY(refused.waitForFinished(5000));
+    QVERIFY(refused.exitCode() != 0);
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QCOMPARE(own.readAll(), QByteArray("mine"));
 }
 
 QTEST_GUILESS_MAIN(TestSimModule)

@@ -54,8 +54,10 @@ QString SimModule::command(const QString& line)
     m_process.write(line.toUtf8() + '\n');
     m_process.waitForBytesWritten(replyTimeoutMs);
     const QString reply = readLine(replyTimeoutMs);
-    return reply.isEmpty() && m_process.state() != QProcess::Running ? QStringLiteral("ERR simulator ended")
-                                                                      : reply;
+    if (!reply.isEmpty())
+        return reply;
+    return m_process.state() == QProcess::Running ? QStringLiteral("ERR no reply from simulator")
+                                                  : QStringLiteral("ERR simulator ended");
 }
 
 QString SimModule::value(const QString& key)
