@@ -48,9 +48,11 @@ KSR_api::~KSR_api()
     for (const VRD5300Handle* h : open)
         exitComPort(const_cast<VRD5300Handle*>(h));
     if (m_application) {
-        delete m_application;
-        m_application = nullptr;
+        // The application object stays: at process exit the framework's own
+        // globals are already gone and deleting it would crash. Only the
+        // caller's message handler comes back.
         qInstallMessageHandler(m_previousHandler);
+        m_application = nullptr;
     }
 }
 

@@ -35,6 +35,8 @@ AboutDialog::AboutDialog(QWidget* parent)
                    .arg(MainWindow::versionText(), QString::number(double(VRD5300_API_VERSION), 'f', 3));
     ui->text_label->setText(headerText + infoText);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Takes its final size now, so that whoever places it sees that size.
+    adjustSize();
 }
 
 AboutDialog::~AboutDialog()

@@ -19,8 +19,8 @@
 #include <QThread>
 #include <QLabel>
 #include <QMessageBox>
-#include <QRegExp>
 #include <QScreen>
+#include <QRegExp>
 #include <QShortcut>
 #include <QTableView>
 #include <algorithm>
@@ -60,21 +60,6 @@ QColor velocityColour(float velocity)
         return Qt::red;
     return Qt::black;
 }
-
-#ifdef _WIN32
-// The chooser gives "COM7"; the library wants the number alone.
-bool comPortNumber(const QString& portText, uint8_t* number)
-{
-    QRegExp pattern(QStringLiteral("(-?\\d+(?:[\\.,]\\d+(?:e\\d+)?)?)"), Qt::CaseSensitive, QRegExp::RegExp);
-    pattern.indexIn(portText, 0);
-    const int value = int(int16_t(pattern.cap(1).toFloat()));
-    // A number that does not fit would silently open another port.
-    if (value < 0 || value > 255)
-        return false;
-    *number = uint8_t(value);
-    return true;
-}
-#endif
 
 } // namespace
 
@@ -145,13 +130,15 @@ MainWindow::MainWindow(QWidget* parent)
     connect(targetModel, &TargetTableModel::signalSortRequested, this, &MainWindow::sortTargetTable);
 
     plot = new swplot(nullptr);
-    ui->plotWidget2->setLayout(plot->layout());
+    // The plot's widgets move into the window; the plot itself stays hidden.
+    if (QLayout* plotLayout = plot->layout())
+        ui->plotWidget2->setLayout(plotLayout);
 
     connect(this, &MainWindow::signalChangePointSize, plot, &swplot::slotChangePointSize);
     connect(plot, &swplot::signalSetDataGrid, this, &MainWindow::slotSetDataGrid);
     setUpSensorActions();
 
-    ui->menuBar->actions().at(1)->setVisible(false); // "Options"
+    ui->menuOptions->menuAction()->setVisible(false);
     ui->doubleSpinPointSize->setValue(0.1);
 }
 
@@ -168,6 +155,19 @@ MainWindow::~MainWindow()
     delete recordSizeTimer;
     delete recordFile;
     delete statusTimer;
+}
+
+bool MainWindow::comPortNumber(const QString& portText, uint8_t* number)
+{
+    QRegExp pattern(QStringLiteral("(-?\\d+(?:[\\.,]\\d+(?:e\\d+)?)?)"), Qt::CaseSensitive, QRegExp::RegExp);
+    pattern.indexIn(portText, 0);
+    const float value = pattern.cap(1).toFloat();
+    // Only the low 8 bits reach the library: a larger number would open
+    // another port than the one chosen.
+    if (!(value > -1.0f && value < 256.0f))
+        return false;
+    *number = uint8_t(int(value));
+    return true;
 }
 
 QString MainWindow::versionText()
@@ -388,8 +388,15 @@ void MainWindow::fillTargetTable()
             default: return double(i);
             }
         };
+        // A value that is not a number (a garbled record) sorts after all
+        // others, so that the order stays strict and the sort well-defined.
+        auto less = [](double x, double y) {
+            if (std::isnan(x))
+                return false;
+            return std::isnan(y) || x < y;
+        };
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return sortOrder == Qt::AscendingOrder ? key(a) < key(b) : key(b) < key(a);
+            return sortOrder == Qt::AscendingOrder ? less(key(a), key(b)) : less(key(b), key(a));
         });
     }
 

@@ -48,6 +48,9 @@ public:
     static constexpr double vistrelVersion = 1.028;
     static constexpr uint8_t deviceAddress = 100;
     static QString versionText();
+    // The Windows form opens a port by its number: "COM7" gives 7. False for
+    // a number that does not fit the library's 8 bits.
+    static bool comPortNumber(const QString& portText, uint8_t* number);
 
     // ---- configuration, engineering actions, firmware update ----
     // How the engineering dock shows the module's raw words.

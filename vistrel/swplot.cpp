@@ -23,13 +23,22 @@ constexpr int maxLayerHeight = 1435;
 // forces scroll bars.
 constexpr int canvasInset = 5;
 constexpr int maxMarkers = 5000;
+// More ticks than a layer has pixels can never be told apart.
+constexpr int maxTicks = 2 * maxLayerWidth;
 constexpr float initialZoom = 4.5f;
 constexpr int initialPlacements = 2;
 constexpr float notPlaced = -9999.0f;
 
-// Every pixel handed to a drawing call is truncated toward zero.
+// Every pixel handed to a drawing call is truncated toward zero. Points far
+// outside any layer (a long pan, a target with a value that is not a number)
+// are kept at a distance the painter still handles; nothing visible moves.
+constexpr double farAway = 100000.0;
 inline int pixel(double v)
 {
+    if (!(v > -farAway))
+        return int(-farAway);
+    if (!(v < farAway))
+        return int(farAway);
     return int(v);
 }
 
@@ -200,11 +209,19 @@ void swplot::drawAxesLayer()
     painter.drawLine(pixel(z * end), pixel(z * oy), pixel(z * (end - 3)), pixel(z * (oy + 3)));
     painter.drawText(pixel(z * (end + 3)), pixel(z * oy), QStringLiteral("range / [m]"));
 
-    const int rangeTicks = int(std::ceil(displayRange));
-    for (int m = 1; m < rangeTicks; ++m) {
+    // Only ticks that can touch the layer are drawn: a label reaches at most
+    // a few unzoomed pixels to the right of its tick.
+    const double rangeTicks = std::ceil(double(displayRange));
+    const int layerWidth = axesLayer->width();
+    const double labelReach = 50.0;
+    const double firstRangeTick = std::max(1.0, std::floor((-labelReach - ox) / double(pixelsPerMetre)));
+    for (int i = 0; i < maxTicks && firstRangeTick + i < rangeTicks; ++i) {
+        const double m = firstRangeTick + i;
         const double x = ox + m * double(pixelsPerMetre);
+        if (pixel(z * x) > layerWidth)
+            break;
         painter.drawLine(pixel(z * x), pixel(z * (oy - 3)), pixel(z * x), pixel(z * (oy + 3)));
-        painter.drawText(pixel(z * x), pixel(z * (oy + 6)), QString::number(m));
+        painter.drawText(pixel(z * x), pixel(z * (oy + 6)), QString::number(m, 'f', 0));
     }
 
     painter.drawLine(pixel(z * ox), pixel(z * oy), pixel(z * ox), pixel(z * top));
@@ -212,12 +229,20 @@ void swplot::drawAxesLayer()
     painter.drawLine(pixel(z * ox), pixel(z * top), pixel(z * (ox + 3)), pixel(z * (top + 3)));
     painter.drawText(pixel(z * ox), pixel(z * (top - 3)), QStringLiteral("signal / [dB]"));
 
-    const int firstTick = int(std::ceil(signalAxisMin / 10.0f));
-    const int tickEnd = int(std::ceil(signalAxisMax / 10.0f));
-    for (int k = firstTick; k < tickEnd; ++k) {
-        const double y = oy + double(signalAxisMin - 10.0f * k) * pixelsPerDb;
+    // Ticks climb from the lower end; only those that can touch the layer
+    // are drawn (a label stands above its tick).
+    const double tickStep = 10.0 * double(pixelsPerDb);
+    const double lowest = oy + double(signalAxisMin) * double(pixelsPerDb) - (axesLayer->height() / z + 1.0);
+    const double firstTick = std::max(std::ceil(double(signalAxisMin) / 10.0), std::ceil(lowest / tickStep));
+    const double tickEnd = std::ceil(double(signalAxisMax) / 10.0);
+    for (int i = 0; i < maxTicks && firstTick + i < tickEnd; ++i) {
+        const double k = firstTick + i;
+        const double y = oy + (double(signalAxisMin) - 10.0 * k) * double(pixelsPerDb);
+        if (pixel(z * y) < 0)
+            break;
         painter.drawLine(pixel(z * (ox - 3)), pixel(z * y), pixel(z * (ox + 3)), pixel(z * y));
-        painter.drawText(pixel(z * (ox - 9)), pixel(z * y), QString::number(10.0 * k, 'g', 6));
+        // + 0.0 turns a tick at minus zero into a plain 0.
+        painter.drawText(pixel(z * (ox - 9)), pixel(z * y), QString::number(10.0 * k + 0.0, 'g', 6));
     }
 }
 

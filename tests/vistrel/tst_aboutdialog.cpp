@@ -4,6 +4,7 @@
 #include "vistrelresources.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QtTest>
 
 class TestAboutDialog : public QObject
@@ -71,6 +72,10 @@ private slots:
                 shown = a;
         QVERIFY(shown);
         QCOMPARE(shown->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(shown->windowFlags(),
+                 window.windowFlags() ^ (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(shown->pos(), QPoint((screen.width() - shown->width()) / 2, (screen.height() - shown->height()) / 2));
         QCOMPARE(shown->minimumSize(), shown->maximumSize());
         const QString text = shown->ui->text_label->text();
         shown->ui->closeButton->click();

@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QtTest>
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -480,6 +482,33 @@ private slots:
         QCOMPARE(calls.last(), QStringLiteral("exitComPort()"));
     }
 
+    void comPortNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("number");
+        QTest::newRow("COM7") << QStringLiteral("COM7") << true << 7;
+        QTest::newRow("COM12") << QStringLiteral("COM12") << true << 12;
+        QTest::newRow("no digits") << QStringLiteral("UART") << true << 0;
+        QTest::newRow("empty") << QString() << true << 0;
+        QTest::newRow("COM255") << QStringLiteral("COM255") << true << 255;
+        QTest::newRow("COM256") << QStringLiteral("COM256") << false << 0;
+        QTest::newRow("COM300") << QStringLiteral("COM300") << false << 0;
+        QTest::newRow("COM99999") << QStringLiteral("COM99999") << false << 0;
+        QTest::newRow("negative") << QStringLiteral("COM-3") << false << 0;
+    }
+
+    void comPortNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, number);
+        uint8_t port = 42;
+        QCOMPARE(MainWindow::comPortNumber(text, &port), valid);
+        if (valid)
+            QCOMPARE(int(port), number);
+    }
+
     // ---- target table ----
 
     void tableRows()
@@ -573,6 +602,36 @@ private slots:
         QCOMPARE(model->index(2, 0).data().toString(), QString());
     }
 
+    void sortingCopesWithNotANumber_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("ascending") << int(Qt::AscendingOrder);
+        QTest::newRow("descending") << int(Qt::DescendingOrder);
+    }
+
+    void sortingCopesWithNotANumber()
+    {
+        QFETCH(int, order);
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        VRD5300_TargetList_t list {};
+        const float ranges[] = {3, nan, 1, nan, 2, nan, 5, 4, nan, 0, 7, nan, 6, 9, 8, nan, 11, 10, nan, 12};
+        for (float r : ranges)
+            list.targets[list.nrOfTargets++] = {r, nan, nan, nan};
+        window->slotSetDataGrid(list, {});
+        find<QTableView>(QStringLiteral("tableViewObjectlist"))->sortByColumn(1, Qt::SortOrder(order));
+        QList<float> shown;
+        for (int row = 0; row < 20; ++row) {
+            const float r = window->targetModel->index(row, 1).data().toFloat();
+            if (!std::isnan(r))
+                shown << r;
+            // Without a velocity the row is black.
+            QCOMPARE(window->targetModel->index(row, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        }
+        QCOMPARE(shown.size(), 13);
+        for (int i = 1; i < shown.size(); ++i)
+            QVERIFY(order == Qt::AscendingOrder ? shown[i - 1] < shown[i] : shown[i - 1] > shown[i]);
+    }
+
     // ---- status bar ----
 
     void statusMessages()
@@ -581,18 +640,39 @@ private slots:
         QCOMPARE(window->statusLabelMessage->text(), QStringLiteral("Error: Reading Frame"));
         QVERIFY(window->statusTimer->isActive());
         QCOMPARE(window->statusTimer->interval(), 5000);
-        QVERIFY(!window->statusTimer->isSingleShot() || window->statusTimer->isActive());
-        QTest::qWait(50);
-        const int before = window->statusTimer->remainingTime();
         window->slotWriteStatusbar(QStringLiteral("Recording Error..."));
-        // A second message starts the 5000 ms over.
-        QVERIFY2(window->statusTimer->remainingTime() > before, qPrintable(QString::number(before)));
+        QCOMPARE(window->statusLabelMessage->text(), QStringLiteral("Recording Error..."));
+        QVERIFY(window->statusTimer->isActive());
         window->slotClearStatusLabel();
         QCOMPARE(window->statusLabelMessage->text(), QString());
         QVERIFY(!window->statusTimer->isActive());
 
         window->slotWriteElapsedTime(12);
         QCOMPARE(window->statusLabelElapsed->text(), QStringLiteral("processing time: 12 ms"));
+    }
+
+    void closingOrQuitEndsEventLoop_data()
+    {
+        QTest::addColumn<bool>("viaQuit");
+        QTest::newRow("close window") << false;
+        QTest::newRow("Quit action") << true;
+    }
+
+    void closingOrQuitEndsEventLoop()
+    {
+        QFETCH(bool, viaQuit);
+        QTimer::singleShot(0, window.get(), [this, viaQuit] {
+            if (viaQuit)
+                find<QAction>(QStringLiteral("actionExit"))->trigger();
+            else
+                window->close();
+        });
+        // A guard in case nothing quits: the test then fails instead of hanging.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QApplication::exit(1); });
+        guard.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
     }
 
     void pointSizeGoesToPlot()

@@ -275,6 +275,48 @@ private slots:
         QCOMPARE(image.pixel(20, 20), background);
     }
 
+    void axesTicks()
+    {
+        showAt(800, 600);
+        placeView(1.0f, 10.0f, 200.0f);
+        plot->drawAxesLayer();
+        plot->composeCanvas();
+        const QImage image = shown();
+        const QRgb black = qRgb(0, 0, 0);
+        // Range ticks every 12 pixels, 1 to 49 m; the axis ends at 50 m with its arrow.
+        QCOMPARE(image.pixel(10 + 12 * 1, 197), black);
+        QCOMPARE(image.pixel(10 + 12 * 49, 197), black);
+        QCOMPARE(image.pixel(10 + 12 * 49, 203), black);
+        QCOMPARE(image.pixel(10 + 12 * 50, 197), background);
+        QCOMPARE(image.pixel(10 + 12 * 50, 203), background);
+        QCOMPARE(image.pixel(10 + 12 * 50 - 1, 199), black);
+        // Signal ticks every 14 pixels, 0 to 90 dB; the axis ends at 100 dB.
+        QCOMPARE(image.pixel(12, 200 - 126), black);
+        QCOMPARE(image.pixel(12, 200 - 140), background);
+        QCOMPARE(image.pixel(10, 200 - 140), black);
+    }
+
+    // A garbled list or an extreme setting must neither hang nor crash the drawing.
+    void outlandishValues()
+    {
+        showAt(800, 600);
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        plot->slotPlotTargetData(listOf({target(5.0f, nan, nan), target(nan, 1.0f, 10.0f),
+                                         target(-1e30f, 1.0f, 1e30f)}));
+        QCOMPARE(plot->markers.size(), 2);
+        QCOMPARE(plot->markers.first().size, 54.0);
+        plot->displayRange = 1e12f;
+        plot->drawAxesLayer();
+        plot->originX = -1e20f;
+        plot->drawAxesLayer();
+        plot->originX = 100.0f;
+        plot->originY = 1e20f;
+        plot->drawAxesLayer();
+        plot->slotChangePointSize(1.0);
+        plot->composeCanvas();
+        QCOMPARE(shown().size(), QSize(795, 595));
+    }
+
     void targetsBeyondTheRangeAreNotDrawn()
     {
         QSignalSpy grid(plot.get(), &swplot::signalSetDataGrid);

@@ -1,0 +1,81 @@
+// CPU use of the whole viewer while it polls the simulated module: 20 moving
+// targets, a list every 98 ms, plot and table redrawn for each. Run by hand
+// (make bench); prints the share of one core the viewer's process used.
+#include "mainwindow.h"
+#include "serialportlist.h"
+#include "vistrelresources.h"
+
+#include "SimModule.h"
+#include "modalwatcher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void run(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    vistrelInitResources();
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
+
+    SimModule sim;
+    if (!sim.start() || !sim.ok(QStringLiteral("set targets 20"))) {
+        std::fprintf(stderr, "the simulated module did not start\n");
+        return 1;
+    }
+    const QString port = sim.portName();
+    SerialPortList::setEnumerator([port] { return QList<SerialPortEntry> {{port, QStringLiteral("Silicon Labs")}}; });
+
+    MainWindow window;
+    window.resize(1920, 1080);
+    window.show();
+    {
+        ModalWatcher watcher;
+        watcher.onDialog([](QDialog* dialog) { dialog->accept(); });
+        window.findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+        if (!watcher.messages.isEmpty()) {
+            std::fprintf(stderr, "connect failed: %s\n", qPrintable(watcher.messages.first().text));
+            return 1;
+        }
+    }
+    run(2000); // settle: first layers made, caches warm
+    sim.takeRequests();
+
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuStart = cpuSeconds();
+    run(seconds * 1000);
+    const double cpu = cpuSeconds() - cpuStart;
+    const double elapsed = wall.elapsed() / 1000.0;
+    const int lists = sim.takeRequests().size();
+
+    std::printf("viewer connected to the simulated module, 20 targets, %.1f s:\n", elapsed);
+    std::printf("  target lists read:   %d (%.1f per s)\n", lists, lists / elapsed);
+    std::printf("  CPU use:             %.2f %% of one core (goal: at most 3 %%)\n", 100.0 * cpu / elapsed);
+    window.findChild<QAction*>(QStringLiteral("actionDisconnect"))->trigger();
+    SerialPortList::setEnumerator({});
+    return 0;
+}

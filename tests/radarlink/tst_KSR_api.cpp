@@ -1,0 +1,111 @@
+// The API object's own rules, in the built-in form: the speed table, port
+// names and the exchange when the port worker fails.
+#include "KSR_api.h"
+#include "ScriptedLine.h"
+#include "TestBytes.h"
+
+#include <QtTest>
+
+using namespace TestBytes;
+
+class tst_KSR_api : public QObject {
+    Q_OBJECT
+private slots:
+    void speedTable();
+    void portNames_data();
+    void portNames();
+    void invalidRequests();
+    void workerFailureKeepsLastAnswer();
+    void builtinRunsOnTheHostApplication();
+};
+
+void tst_KSR_api::speedTable()
+{
+    const quint32 expected[] = {110,   300,   600,    1200,   2400,   4800,   9600,   19200,
+                                38400, 57600, 115200, 256000, 512000, 230400, 1000000};
+    for (int i = 0; i < 15; ++i)
+        QCOMPARE(KSR_api::interpreteBaudrate(VRD5300_Baudrate_t(i)), expected[i]);
+    QCOMPARE(KSR_api::interpreteBaudrate(VRD5300_Baudrate_t(15)), 115200u);
+    QCOMPARE(KSR_api::interpreteBaudrate(VRD5300_Baudrate_t(1000)), 115200u);
+}
+
+void tst_KSR_api::portNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("short") << "ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("full") << "/dev/ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("doubled slash") << "/dev//ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("pts") << "pts/3" << "/dev/pts/3";
+    QTest::newRow("elsewhere") << "/tmp/vrd-link" << "/tmp/vrd-link";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_KSR_api::portNames()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, key);
+    QCOMPARE(KSR_api::normalisePortName(given), key);
+}
+
+void tst_KSR_api::invalidRequests()
+{
+    VRDHandleIntern_t port;
+    for (const char* bad : {"", "68 03 03 68", "10", "A2", "55 01 02 03 04 05 06 07 08"})
+        QCOMPARE(int(KSR_api::sendAndReadCommand(port, bytes(bad), 10)), int(VRD5300_ERR_INVALID_TELEGRAM));
+}
+
+void tst_KSR_api::workerFailureKeepsLastAnswer()
+{
+    ScriptedLine line;
+    line.answerAlways(ScriptedLine::sd2(QByteArray::fromHex("D2 00 00 00 07")));
+    VRDHandleIntern_t port;
+    port.frameProcessor = std::make_unique<KSR_processSerialFrame>();
+    port.serial = std::make_unique<serialclass>();
+    const std::vector<uint8_t> request = bytes(TestBytes::request("D2 00 00"));
+
+    VRD5300_Result_t worker = VRD5300_OK;
+    port.lastAnswer = bytes("01 02");
+    QCOMPARE(int(KSR_api::sendAndReadCommand(port, request, 50, &worker)), 27);
+    QCOMPARE(int(worker), int(VRD5300_ERR_NO_SERIAL_PORT));
+    QCOMPARE(hex(port.lastAnswer), QString("01 02"));
+
+    QCOMPARE(int(port.serial->InitSerialPort(line.portName(), 115200)), 0);
+    QCOMPARE(int(KSR_api::sendAndReadCommand(port, request, 200, &worker)), 0);
+    QCOMPARE(int(worker), 0);
+    QCOMPARE(port.lastAnswer.size(), size_t(13));
+
+    QCOMPARE(int(port.serial->CloseSerialPort()), 0);
+    port.lastAnswer = bytes("01 02");
+    QCOMPARE(int(KSR_api::sendAndReadCommand(port, request, 50, &worker)), 27);
+    QCOMPARE(int(worker), int(VRD5300_ERR_PORT_NOT_OPEN));
+    QCOMPARE(hex(port.lastAnswer), QString("01 02"));
+
+    QCOMPARE(int(port.serial->SendAndRead({}, &port.lastAnswer, 10)), int(VRD5300_ERR_PORT_NOT_OPEN));
+    QCOMPARE(int(port.serial->InitSerialPort("/dev/does-not-exist-vrd", 115200)), int(VRD5300_ERR_PORT_OPEN_FAILED));
+}
+
+namespace {
+void hostMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+}  // namespace
+
+void tst_KSR_api::builtinRunsOnTheHostApplication()
+{
+    QCoreApplication* host = QCoreApplication::instance();
+    QVERIFY(host);
+    qInstallMessageHandler(hostMessages);
+    ScriptedLine line;
+    {
+        KSR_api api;
+        VRD5300Handle* h = nullptr;
+        QCOMPARE(int(api.initComPort(&h, line.portName(), VRD5300_BAUDRATE_115200)), 0);
+        QCOMPARE(QCoreApplication::instance(), host);
+        QCOMPARE(int(api.cmdResetSensor(h, 100)), 0);  // silence is fine for a reset
+        // the destructor closes what is still open
+    }
+    QCOMPARE(QCoreApplication::instance(), host);
+    QVERIFY(qInstallMessageHandler(nullptr) == &hostMessages);
+}
+
+QTEST_GUILESS_MAIN(tst_KSR_api)
+#include "tst_KSR_api.moc"

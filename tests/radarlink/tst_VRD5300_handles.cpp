@@ -1,0 +1,292 @@
+// Ports and handles: opening and closing, stale handles, two ports at once
+// and several threads on one handle.
+#include "ScriptedLine.h"
+#include "SimModule.h"
+#include "TestBytes.h"
+#include "VRD5300.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+constexpr uint8_t DEV = 100;
+
+VRD5300_Result_t open(VRD5300Handle** h, const QString& name, VRD5300_Baudrate_t baud = VRD5300_BAUDRATE_256000)
+{
+    const QByteArray n = name.toUtf8();
+    return VRD5300_initComPort(h, n.constData(), n.size(), baud);
+}
+
+QByteArray serialAnswer(quint32 serial)
+{
+    QByteArray p = QByteArray::fromHex("D2");
+    for (int s = 24; s >= 0; s -= 8)
+        p.append(char(serial >> s));
+    return ScriptedLine::sd2(p);
+}
+}  // namespace
+
+class tst_VRD5300_handles : public QObject {
+    Q_OBJECT
+private slots:
+    void openArguments();
+    void openFailsCleanly();
+    void sameNameTwice();
+    void twoSpellingsAreOnePort();
+    void baudRates_data();
+    void baudRates();
+    void staleHandle();
+    void closeWhileAnotherThreadWaits();
+    void nullHandleDoesNotWaitForTheLock();
+    void threadsShareOneHandle();
+    void twoPortsAtOnce();
+    void closeRacesWithCommands();
+};
+
+void tst_VRD5300_handles::openArguments()
+{
+    VRD5300Handle* h = reinterpret_cast<VRD5300Handle*>(0x1);
+    QCOMPARE(int(VRD5300_initComPort(nullptr, "x", 1, VRD5300_BAUDRATE_115200)), 35);
+    QCOMPARE(int(VRD5300_initComPort(&h, nullptr, 3, VRD5300_BAUDRATE_115200)), 35);
+    QCOMPARE(int(VRD5300_initComPort(&h, "/dev/null", -1, VRD5300_BAUDRATE_115200)), 35);
+}
+
+void tst_VRD5300_handles::openFailsCleanly()
+{
+    VRD5300Handle* h = reinterpret_cast<VRD5300Handle*>(0x1);
+    QCOMPARE(int(open(&h, "/dev/does-not-exist-vrd")), int(VRD5300_ERR_PORT_OPEN_FAILED));
+    QVERIFY(h == nullptr);
+    // nothing was registered: the same name fails the same way, not with 14
+    QCOMPARE(int(open(&h, "/dev/does-not-exist-vrd")), int(VRD5300_ERR_PORT_OPEN_FAILED));
+    // the length counts, not a terminating zero
+    QCOMPARE(int(VRD5300_initComPort(&h, "/dev/does-not-exist-vrdXYZ", 23, VRD5300_BAUDRATE_115200)),
+             int(VRD5300_ERR_PORT_OPEN_FAILED));
+    QCOMPARE(int(VRD5300_initComPort(&h, "", 0, VRD5300_BAUDRATE_115200)), int(VRD5300_ERR_PORT_OPEN_FAILED));
+}
+
+void tst_VRD5300_handles::sameNameTwice()
+{
+    ScriptedLine line;
+    line.answerAlways(serialAnswer(7));
+    VRD5300Handle* a = nullptr;
+    VRD5300Handle* b = reinterpret_cast<VRD5300Handle*>(0x1);
+    QCOMPARE(int(open(&a, line.portName())), 0);
+    QCOMPARE(int(open(&b, line.portName())), int(VRD5300_ERR_PORT_ALREADY_OPEN));
+    QVERIFY(b == nullptr);
+    uint32_t serial = 0;
+    QCOMPARE(int(VRD5300_getSerialNumber(a, &serial, DEV, 200)), 0);
+    QCOMPARE(serial, 7u);
+    QCOMPARE(int(VRD5300_exitComPort(a)), 0);
+    QCOMPARE(int(open(&a, line.portName())), 0);  // free again after closing
+    QCOMPARE(int(VRD5300_exitComPort(a)), 0);
+}
+
+void tst_VRD5300_handles::twoSpellingsAreOnePort()
+{
+    ScriptedLine line;
+    QVERIFY(line.portName().startsWith("/dev/"));
+    const QString shortName = line.portName().mid(5);  // "pts/N"
+    VRD5300Handle* a = nullptr;
+    VRD5300Handle* b = nullptr;
+    QCOMPARE(int(open(&a, shortName)), 0);
+    QCOMPARE(int(open(&b, line.portName())), int(VRD5300_ERR_PORT_ALREADY_OPEN));
+    QCOMPARE(int(open(&b, "/dev//" + shortName)), int(VRD5300_ERR_PORT_ALREADY_OPEN));
+    QCOMPARE(int(VRD5300_exitComPort(a)), 0);
+}
+
+void tst_VRD5300_handles::baudRates_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("256000") << 11 << 256000;
+    QTest::newRow("above the table") << 15 << 115200;
+    QTest::newRow("9600") << 6 << 9600;
+}
+
+void tst_VRD5300_handles::baudRates()
+{
+    QFETCH(int, index);
+    QFETCH(int, speed);
+    ScriptedLine line;
+    line.answerAlways(serialAnswer(1));
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(open(&h, line.portName(), VRD5300_Baudrate_t(index))), 0);
+    uint32_t serial = 0;
+    QCOMPARE(int(VRD5300_getSerialNumber(h, &serial, DEV, 200)), 0);
+    QCOMPARE(int(VRD5300_exitComPort(h)), 0);
+    Q_UNUSED(speed);  // a pseudo-terminal takes any speed; the table itself is checked below
+}
+
+void tst_VRD5300_handles::staleHandle()
+{
+    ScriptedLine line;
+    line.answerAlways(serialAnswer(1));
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(open(&h, line.portName())), 0);
+    QCOMPARE(int(VRD5300_exitComPort(h)), 0);
+    uint32_t serial = 0;
+    VRD5300_TargetList_t list{};
+    QCOMPARE(int(VRD5300_exitComPort(h)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_getSerialNumber(h, &serial, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_getTargetList(h, &list, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_initSystem(h, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_exitSystem(h, DEV)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_resetSensor(h, DEV)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    // a pointer that never was a handle
+    VRD5300Handle* bogus = reinterpret_cast<VRD5300Handle*>(&serial);
+    QCOMPARE(int(VRD5300_getSerialNumber(bogus, &serial, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_exitComPort(bogus)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(line.takeRequests().size(), 0);
+}
+
+void tst_VRD5300_handles::closeWhileAnotherThreadWaits()
+{
+    // A holds the handle in a slow exchange; the closer queues first, then B.
+    ScriptedLine line;
+    line.setReply([](const QByteArray&) { return QList<ScriptedLine::Piece>{{serialAnswer(5), 400}}; });
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(open(&h, line.portName())), 0);
+    std::atomic<int> a{-1}, b{-1}, closed{-1};
+    std::thread ta([&] {
+        uint32_t s = 0;
+        a = VRD5300_getSerialNumber(h, &s, DEV, 1000);
+    });
+    QTest::qWait(100);
+    std::thread tc([&] { closed = VRD5300_exitComPort(h); });
+    QTest::qWait(100);
+    std::thread tb([&] {
+        uint32_t s = 0;
+        b = VRD5300_getSerialNumber(h, &s, DEV, 1000);
+    });
+    ta.join();
+    tc.join();
+    tb.join();
+    QCOMPARE(a.load(), 0);
+    QCOMPARE(closed.load(), 0);
+    QCOMPARE(b.load(), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+}
+
+void tst_VRD5300_handles::nullHandleDoesNotWaitForTheLock()
+{
+    ScriptedLine line;
+    line.setReply([](const QByteArray&) { return QList<ScriptedLine::Piece>{{serialAnswer(5), 300}}; });
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(open(&h, line.portName())), 0);
+    std::atomic<bool> done{false};
+    std::thread holder([&] {
+        uint32_t s = 0;
+        VRD5300_getSerialNumber(h, &s, DEV, 1000);
+        done = true;
+    });
+    QTest::qWait(50);
+    uint32_t s = 0;
+    QCOMPARE(int(VRD5300_getSerialNumber(nullptr, &s, DEV, 1000)), 35);
+    QVERIFY(!done);  // answered while the other call still held the handle
+    holder.join();
+    QCOMPARE(int(VRD5300_exitComPort(h)), 0);
+}
+
+void tst_VRD5300_handles::threadsShareOneHandle()
+{
+    SimModule sim;
+    QVERIFY(sim.start());
+    QVERIFY(sim.ok("set serial 99"));
+    QVERIFY(sim.ok("set targets 5"));
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(open(&h, sim.portName())), 0);
+    constexpr int threads = 4, rounds = 15;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            for (int i = 0; i < rounds; ++i) {
+                if (t % 2) {
+                    VRD5300_TargetList_t l{};
+                    if (VRD5300_getTargetList(h, &l, DEV, 300) != 0 || l.nrOfTargets != 5)
+                        ++failures;
+                } else {
+                    uint32_t s = 0;
+                    if (VRD5300_getSerialNumber(h, &s, DEV, 300) != 0 || s != 99)
+                        ++failures;
+                }
+            }
+        });
+    for (std::thread& t : pool)
+        t.join();
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(sim.takeRequests().size(), threads * rounds);
+    QCOMPARE(int(VRD5300_exitComPort(h)), 0);
+}
+
+void tst_VRD5300_handles::twoPortsAtOnce()
+{
+    SimModule one, two;
+    QVERIFY(one.start());
+    QVERIFY(two.start());
+    QVERIFY(one.ok("set serial 1111"));
+    QVERIFY(two.ok("set serial 2222"));
+    VRD5300Handle* a = nullptr;
+    VRD5300Handle* b = nullptr;
+    QCOMPARE(int(open(&a, one.portName())), 0);
+    QCOMPARE(int(open(&b, two.portName())), 0);
+    QVERIFY(a != b);
+    std::atomic<int> wrong{0};
+    auto poll = [&wrong](VRD5300Handle* h, uint32_t expected) {
+        for (int i = 0; i < 15; ++i) {
+            uint32_t s = 0;
+            if (VRD5300_getSerialNumber(h, &s, DEV, 300) != 0 || s != expected)
+                ++wrong;
+        }
+    };
+    std::thread ta(poll, a, 1111u), tb(poll, b, 2222u);
+    ta.join();
+    tb.join();
+    QCOMPARE(wrong.load(), 0);
+    QCOMPARE(int(VRD5300_exitComPort(a)), 0);
+    uint32_t s = 0;
+    QCOMPARE(int(VRD5300_getSerialNumber(b, &s, DEV, 300)), 0);  // the other port is unaffected
+    QCOMPARE(s, 2222u);
+    QCOMPARE(int(VRD5300_exitComPort(b)), 0);
+}
+
+void tst_VRD5300_handles::closeRacesWithCommands()
+{
+    ScriptedLine line;
+    line.answerAlways(serialAnswer(3));
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(open(&h, line.portName())), 0);
+    std::atomic<int> bad{0};
+    std::atomic<bool> go{true};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 3; ++t)
+        pool.emplace_back([&] {
+            while (go) {
+                uint32_t s = 0;
+                const int r = VRD5300_getSerialNumber(h, &s, DEV, 100);
+                if (r == int(VRD5300_ERR_HANDLE_NOT_REGISTERED))
+                    break;
+                if (r != 0)
+                    ++bad;
+            }
+        });
+    QTest::qWait(150);
+    const int closers = 2;
+    std::atomic<int> zero{0}, three{0};
+    std::vector<std::thread> close;
+    for (int i = 0; i < closers; ++i)
+        close.emplace_back([&] { (VRD5300_exitComPort(h) == 0 ? zero : three)++; });
+    for (std::thread& t : close)
+        t.join();
+    go = false;
+    for (std::thread& t : pool)
+        t.join();
+    QCOMPARE(bad.load(), 0);
+    QCOMPARE(zero.load(), 1);
+    QCOMPARE(three.load(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_VRD5300_handles)
+#include "tst_VRD5300_handles.moc"
