@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMutexLocker>
 
 using namespace KSR_telegram;
 
@@ -42,7 +41,7 @@ KSR_api::~KSR_api()
 {
     QList<const VRD5300Handle*> open;
     {
-        QMutexLocker lock(&m_registryLock);
+        const std::lock_guard<std::mutex> lock(m_registryLock);
         open = m_live.keys();
     }
     for (const VRD5300Handle* h : open)
@@ -70,7 +69,7 @@ void KSR_api::ensureApplication()
 
 std::shared_ptr<VRDHandleIntern_t> KSR_api::lookup(const VRD5300Handle* handle)
 {
-    QMutexLocker lock(&m_registryLock);
+    const std::lock_guard<std::mutex> lock(m_registryLock);
     return m_live.value(handle);
 }
 
@@ -108,7 +107,7 @@ VRD5300_Result_t KSR_api::initComPort(VRD5300Handle** handleOut, const QString& 
     *handleOut = nullptr;
     const QString name = normalisePortName(portName);
     {
-        QMutexLocker lock(&m_registryLock);
+        const std::lock_guard<std::mutex> lock(m_registryLock);
         if (m_registry.contains(name))
             return VRD5300_ERR_PORT_ALREADY_OPEN;
     }
@@ -125,7 +124,7 @@ VRD5300_Result_t KSR_api::initComPort(VRD5300Handle** handleOut, const QString& 
 
     VRD5300Handle* handle = port->handle.get();
     {
-        QMutexLocker lock(&m_registryLock);
+        const std::lock_guard<std::mutex> lock(m_registryLock);
         m_registry.insert(name, port);
         m_live.insert(handle, port);
     }
@@ -141,7 +140,7 @@ VRD5300_Result_t KSR_api::exitComPort(VRD5300Handle* handle)
     if (!port)
         return VRD5300_ERR_HANDLE_NOT_REGISTERED;
     {
-        QMutexLocker lock(&port->handle->mutex);
+        const std::lock_guard<std::mutex> lock(port->handle->mutex);
         if (port->closed)
             return VRD5300_ERR_HANDLE_NOT_REGISTERED;  // closed by another thread meanwhile
         if (port->serial) {
@@ -151,7 +150,7 @@ VRD5300_Result_t KSR_api::exitComPort(VRD5300Handle* handle)
         port->frameProcessor.reset();
         port->closed = true;
     }
-    QMutexLocker lock(&m_registryLock);
+    const std::lock_guard<std::mutex> lock(m_registryLock);
     m_registry.remove(port->handle->portName);
     m_live.remove(handle);
     // the record and the handle go with the last reference, after any waiter

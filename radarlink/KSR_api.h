@@ -6,18 +6,18 @@
 #include "serialclass.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QString>
 #include <QtGlobal>
 
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 
 class QCoreApplication;
 
 struct VRD5300Handle {
     QString portName;
-    QMutex mutex;  // serialises every call on this port
+    std::mutex mutex;  // serialises every call on this port (std::mutex: visible to thread checkers)
 };
 
 struct sensorInfo {
@@ -161,7 +161,7 @@ private:
     VRD5300_Result_t storeDefaultSetting(VRD5300Handle* h, uint16_t productCode, uint8_t da, const KSR_Bytes& request,
                                          uint32_t t);
 
-    QMutex m_registryLock;  // guards the two maps; never held across an exchange
+    std::mutex m_registryLock;  // guards the two maps; never held across an exchange
     QHash<QString, std::shared_ptr<VRDHandleIntern_t>> m_registry;
     QHash<const VRD5300Handle*, std::shared_ptr<VRDHandleIntern_t>> m_live;
 

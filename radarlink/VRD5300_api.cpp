@@ -1,14 +1,13 @@
 // The exported functions: thin wrappers over the library's single API object.
 #include "KSR_api.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace {
 // Created at load in this order and destroyed in reverse: the API object
 // closes every port still open when the library goes.
 KSR_api myInterFaceDll;
-QMutex mutexKSR;
+std::mutex mutexKSR;
 }  // namespace
 
 extern "C" {
@@ -16,7 +15,7 @@ extern "C" {
 #if defined(_WIN32)
 VRD5300_API VRD5300_Result_t VRD5300_initComPort(VRD5300Handle** handleOut, uint8_t comPortNumber, VRD5300_Baudrate_t baudrate)
 {
-    QMutexLocker lock(&mutexKSR);
+    const std::lock_guard<std::mutex> lock(mutexKSR);
     return myInterFaceDll.initComPort(handleOut, QStringLiteral("COM") + QString::number(comPortNumber), baudrate);
 }
 #else
@@ -26,7 +25,7 @@ VRD5300_API VRD5300_Result_t VRD5300_initComPort(VRD5300Handle** handleOut, cons
     if (!handleOut || portNameLength < 0 || (!portName && portNameLength > 0))
         return VRD5300_ERR_INVALID_ARGUMENT;
     const QString name = QString::fromUtf8(portName, portNameLength);
-    QMutexLocker lock(&mutexKSR);
+    const std::lock_guard<std::mutex> lock(mutexKSR);
     return myInterFaceDll.initComPort(handleOut, name, baudrate);
 }
 #endif
@@ -48,7 +47,7 @@ VRD5300_API VRD5300_Result_t VRD5300_exitSystem(VRD5300Handle* handle, uint8_t d
 
 VRD5300_API VRD5300_Result_t VRD5300_getApiVersion(float* versionOut)
 {
-    QMutexLocker lock(&mutexKSR);
+    const std::lock_guard<std::mutex> lock(mutexKSR);
     return myInterFaceDll.getApiVersion(versionOut);
 }
 

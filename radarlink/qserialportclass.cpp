@@ -39,6 +39,11 @@ void qserialportclass::stopThread(unsigned long waitMs)
 
 void qserialportclass::slotReleasePort()
 {
+    releasePort();
+}
+
+void qserialportclass::releasePort()
+{
     if (m_port) {
         if (m_port->isOpen())
             m_port->close();
@@ -47,9 +52,9 @@ void qserialportclass::slotReleasePort()
     }
 }
 
-void qserialportclass::slotInitSerialPort(QString Port, quint32 Baudrate, VRD5300_Result_t* result)
+void qserialportclass::slotInitSerialPort(const QString& Port, quint32 Baudrate, VRD5300_Result_t* result)
 {
-    slotReleasePort();
+    releasePort();
     m_port = new QSerialPort;
     m_port->setPortName(Port);
     m_port->setBaudRate(qint32(Baudrate), QSerialPort::AllDirections);
@@ -85,7 +90,7 @@ void qserialportclass::drainInput(qint64 deadlineMs, const QElapsedTimer& clock)
     }
 }
 
-void qserialportclass::slotSendAndRead(KSR_Bytes command, KSR_Bytes* systemAnswer, quint32 timeoutMs,
+void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs,
                                        VRD5300_Result_t* result)
 {
     if (!m_port) {

@@ -31,12 +31,13 @@ public:
     static qint64 totalTimeLimitMs(quint32 timeoutMs) { return 10 * qint64(timeoutMs) + 1000; }
 
 public slots:
-    void slotInitSerialPort(QString Port, quint32 Baudrate, VRD5300_Result_t* result);
+    void slotInitSerialPort(const QString& Port, quint32 Baudrate, VRD5300_Result_t* result);
     void slotCloseSerialPort(VRD5300_Result_t* result);
-    void slotSendAndRead(KSR_Bytes command, KSR_Bytes* systemAnswer, quint32 timeoutMs, VRD5300_Result_t* result);
+    void slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs, VRD5300_Result_t* result);
     void slotReleasePort();
 
 private:
+    void releasePort();
     void drainInput(qint64 deadlineMs, const class QElapsedTimer& clock);
 
     QThread m_thread;

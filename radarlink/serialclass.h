@@ -24,9 +24,10 @@ public:
     static constexpr unsigned long THREAD_STOP_WAIT_MS = 60000;
 
 signals:
-    void signalInitSerialPort(QString Port, quint32 Baudrate, VRD5300_Result_t* result);
+    // Blocking connections: the arguments are used in place, never copied.
+    void signalInitSerialPort(const QString& Port, quint32 Baudrate, VRD5300_Result_t* result);
     void signalCloseSerialPort(VRD5300_Result_t* result);
-    void signalSendAndRead(KSR_Bytes command, KSR_Bytes* systemAnswer, quint32 timeoutMs, VRD5300_Result_t* result);
+    void signalSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs, VRD5300_Result_t* result);
 
 private:
     qserialportclass* m_worker;
