@@ -52,6 +52,34 @@ T* child(QWidget* w, const char* name)
     return c;
 }
 
+// What a worker reported, received in this thread as the window receives it.
+struct Results {
+    QObject context;
+    QList<quint32> progress;
+    QList<bool> success;
+    QStringList messages;
+
+    explicit Results(firmwareUpdateThread& t)
+    {
+        QObject::connect(&t, &firmwareUpdateThread::signalSetProgessBar, &context,
+                         [this](quint32 step) { progress << step; });
+        QObject::connect(&t, &firmwareUpdateThread::signalFirmwareUpdateSuccess, &context,
+                         [this](bool ok, const QString& message) {
+                             success << ok;
+                             messages << message;
+                         });
+    }
+    bool waitFor(firmwareUpdateThread& t)
+    {
+        if (!t.wait(30000))
+            return false;
+        // The result is the worker's last signal; it is queued to this thread.
+        for (int i = 0; i < 500 && success.isEmpty(); ++i)
+            QTest::qWait(10);
+        return success.size() == 1;
+    }
+};
+
 QString standin()
 {
     return FirmwareUpdate::defaultFlasherPath();
@@ -312,14 +340,11 @@ private slots:
     {
         qputenv("VRD5300_STANDIN_SCRIPT", "out ... block 1\\r\\n... block 2\\r\\nDone\\r\\n|exit 0");
         firmwareUpdateThread t(standin(), {"-c", "p", "-f", firmware, "-b", "True"});
-        QSignalSpy progress(&t, &firmwareUpdateThread::signalSetProgessBar);
-        QSignalSpy result(&t, &firmwareUpdateThread::signalFirmwareUpdateSuccess);
+        Results r(t);
         t.start();
-        QVERIFY(t.wait(20000));
-        QCOMPARE(progress.count(), 2);
-        QCOMPARE(progress.at(0).at(0).toUInt(), 1u);
-        QCOMPARE(result.count(), 1);
-        QCOMPARE(result.at(0).at(0).toBool(), true);
+        QVERIFY(r.waitFor(t));
+        QCOMPARE(r.progress, QList<quint32>({1, 1}));
+        QCOMPARE(r.success, QList<bool>({true}));
         // Logged once, as it was read.
         QVERIFY(log().contains("... block 1\r\n... block 2\r\nDone\r\n\n"));
     }
@@ -329,11 +354,10 @@ private slots:
         qputenv("VRD5300_STANDIN_SCRIPT", "out erasing\\r\\n|sleep 1200|blocks 1|exit 0");
         firmwareUpdateThread t(standin(), {"-c", "p", "-f", firmware, "-b", "True"});
         t.setSilenceLimitMs(10000);
-        QSignalSpy result(&t, &firmwareUpdateThread::signalFirmwareUpdateSuccess);
+        Results r(t);
         t.start();
-        QVERIFY(t.wait(30000));
-        QCOMPARE(result.count(), 1);
-        QCOMPARE(result.at(0).at(0).toBool(), true);
+        QVERIFY(r.waitFor(t));
+        QCOMPARE(r.success, QList<bool>({true}));
     }
 
     void silentFlasherIsEndedAfterTheLimit()
@@ -342,12 +366,11 @@ private slots:
         firmwareUpdateThread t(standin(), {"-c", "p", "-f", firmware, "-b", "True"});
         t.setSilenceLimitMs(500);
         QCOMPARE(firmwareUpdateThread::defaultSilenceLimitMs >= 60000, true);
-        QSignalSpy result(&t, &firmwareUpdateThread::signalFirmwareUpdateSuccess);
+        Results r(t);
         t.start();
-        QVERIFY(t.wait(20000));
-        QCOMPARE(result.count(), 1);
-        QCOMPARE(result.at(0).at(0).toBool(), false);
-        QVERIFY(result.at(0).at(1).toString().startsWith(QLatin1String("flashing firmware failed: no output")));
+        QVERIFY(r.waitFor(t));
+        QCOMPARE(r.success, QList<bool>({false}));
+        QVERIFY(r.messages.at(0).startsWith(QLatin1String("flashing firmware failed: no output")));
     }
 
     void closeIsRefusedWhileFlashing()
