@@ -35,6 +35,7 @@ FirmwareUpdate::FirmwareUpdate(QWidget* parent)
     , updateThread(nullptr)
     , flashing(false)
     , silenceLimitMs(firmwareUpdateThread::defaultSilenceLimitMs)
+    , silenceNoticeMs(firmwareUpdateThread::defaultSilenceNoticeMs)
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/icons/Orvi.ico")));
@@ -155,9 +156,11 @@ void FirmwareUpdate::on_pushButtonFlashFirmware_clicked()
                                  QStringLiteral("-b"), QStringLiteral("True")};
     updateThread = new firmwareUpdateThread(program, arguments);
     updateThread->setSilenceLimitMs(silenceLimitMs);
+    updateThread->setSilenceNoticeMs(silenceNoticeMs);
     connect(updateThread, &firmwareUpdateThread::signalFirmwareUpdateSuccess, this,
             &FirmwareUpdate::slotFirmwareUpdateSuccess);
     connect(updateThread, &firmwareUpdateThread::signalSetProgessBar, this, &FirmwareUpdate::slotSetProgessBar);
+    connect(updateThread, &firmwareUpdateThread::signalFlasherSilent, this, &FirmwareUpdate::slotFlasherSilent);
     flashing = true;
     updateThread->start(QThread::currentThread()->priority());
 }
@@ -167,6 +170,15 @@ void FirmwareUpdate::slotSetProgessBar(quint32 percent)
     QProgressBar* bar = ui->progressBarFlashSensor;
     if (qint64(bar->value()) + qint64(percent) < qint64(bar->maximum()))
         bar->setValue(bar->value() + int(percent));
+}
+
+void FirmwareUpdate::slotFlasherSilent(int silentMs, int limitMs)
+{
+    if (!flashing)
+        return;
+    ui->labelStatusFlashing->setText(QStringLiteral("no output from the flasher for %1 s, waiting up to %2 s")
+                                         .arg(silentMs / 1000)
+                                         .arg(limitMs / 1000));
 }
 
 void FirmwareUpdate::slotFirmwareUpdateSuccess(bool success, QString message)

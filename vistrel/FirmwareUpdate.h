@@ -30,10 +30,12 @@ public:
     bool isFlashing() const { return flashing; }
     // Longest silence of the flasher before it is ended (see firmwareUpdateThread).
     void setSilenceLimitMs(int ms) { silenceLimitMs = ms; }
+    void setSilenceNoticeMs(int ms) { silenceNoticeMs = ms; }
 
 public slots:
     void slotSetProgessBar(quint32 percent);
     void slotFirmwareUpdateSuccess(bool success, QString message);
+    void slotFlasherSilent(int silentMs, int limitMs);
 
 private slots:
     void on_pushbuttonFirmware_clicked();
@@ -61,4 +63,5 @@ private:
     firmwareUpdateThread* updateThread;
     bool flashing;
     int silenceLimitMs;
+    int silenceNoticeMs;
 };

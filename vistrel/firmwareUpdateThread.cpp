@@ -94,6 +94,7 @@ void firmwareUpdateThread::run()
     bool interrupted = false;
     QElapsedTimer silence;
     silence.start();
+    qint64 nextNotice = m_silenceNoticeMs;
 
     auto drain = [&]() {
         const QByteArray err = flasher.readAllStandardError();
@@ -106,8 +107,10 @@ void firmwareUpdateThread::run()
             for (int i = 0; i < steps; ++i)
                 emit signalSetProgessBar(1);
         }
-        if (!err.isEmpty() || !out.isEmpty())
+        if (!err.isEmpty() || !out.isEmpty()) {
             silence.restart();
+            nextNotice = m_silenceNoticeMs;
+        }
     };
 
     for (;;) {
@@ -123,9 +126,14 @@ void firmwareUpdateThread::run()
             interrupted = true;
             break;
         }
-        if (silence.elapsed() >= m_silenceLimitMs) {
+        const qint64 silent = silence.elapsed();
+        if (silent >= m_silenceLimitMs) {
             silenceExceeded = true;
             break;
+        }
+        if (silent >= nextNotice) {
+            emit signalFlasherSilent(int(silent), m_silenceLimitMs);
+            nextNotice += m_silenceNoticeMs;
         }
     }
 

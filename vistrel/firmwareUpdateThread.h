@@ -19,6 +19,9 @@ public:
     // minutes rather than seconds.
     static constexpr int defaultSilenceLimitMs = 5 * 60 * 1000;
     static constexpr int startTimeoutMs = 2000;
+    // After this much silence, and again after each further stretch of it,
+    // the window is told that the flasher is quiet and how long it is waited for.
+    static constexpr int defaultSilenceNoticeMs = 20000;
 
     firmwareUpdateThread(const QString& program, const QStringList& arguments);
     ~firmwareUpdateThread() override;
@@ -29,6 +32,7 @@ public:
     // Set before start(); tests use a short limit.
     void setSilenceLimitMs(int ms) { m_silenceLimitMs = ms; }
     int silenceLimitMs() const { return m_silenceLimitMs; }
+    void setSilenceNoticeMs(int ms) { m_silenceNoticeMs = ms; }
 
     // Splits flasher output the way the flasher ends its lines: Latin-1 text
     // up to the first NUL byte, cut at every CR LF, empty parts kept.
@@ -39,6 +43,8 @@ public:
 signals:
     void signalSetProgessBar(quint32 percent);
     void signalFirmwareUpdateSuccess(bool success, QString message);
+    // The flasher has written nothing for `silentMs`; it is ended after `limitMs`.
+    void signalFlasherSilent(int silentMs, int limitMs);
 
 protected:
     void run() override;
@@ -47,4 +53,5 @@ private:
     QString m_program;
     QStringList m_arguments;
     int m_silenceLimitMs = defaultSilenceLimitMs;
+    int m_silenceNoticeMs = defaultSilenceNoticeMs;
 };

@@ -373,6 +373,22 @@ private slots:
         QVERIFY(r.messages.at(0).startsWith(QLatin1String("flashing firmware failed: no output")));
     }
 
+    void longSilenceIsShownWhileWaiting()
+    {
+        qputenv("VRD5300_STANDIN_SCRIPT", "blocks 1|sleep 1500|blocks 1|exit 0");
+        TestFirmwareUpdate w;
+        w.setSilenceNoticeMs(300);
+        w.setSilenceLimitMs(60000);
+        ModalBoxWatcher boxes;
+        startFlash(w, QStringLiteral("/dev/ttyS0"));
+        auto* status = child<QLabel>(&w, "labelStatusFlashing");
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QLatin1String("no output from the flasher for ")), 10000);
+        QVERIFY(status->text().endsWith(QLatin1String("waiting up to 60 s")));
+        QVERIFY(w.isFlashing());
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 30000);
+        QCOMPARE(boxes.last().text, QStringLiteral("<b>Firmware Update successful !!!<b>"));
+    }
+
     void closeIsRefusedWhileFlashing()
     {
         qputenv("VRD5300_STANDIN_SCRIPT", "blocks 1|sleep 1000|exit 0");
