@@ -349,6 +349,28 @@ private slots:
         QVERIFY(log().contains("... block 1\r\n... block 2\r\nDone\r\n\n"));
     }
 
+    void standInFlashesTheFileWithoutAScript()
+    {
+        // 3000 bytes: a connect line and three blocks, then "Done".
+        firmwareUpdateThread t(standin(), {"-c", "/dev/ttyS9", "-f", firmware, "-b", "True"});
+        Results r(t);
+        t.start();
+        QVERIFY(r.waitFor(t));
+        QCOMPARE(r.progress.size(), 4);
+        QCOMPARE(r.success, QList<bool>({true}));
+        QVERIFY(log().contains("Connecting to /dev/ttyS9"));
+    }
+
+    void malformedCommandLineFails()
+    {
+        firmwareUpdateThread t(standin(), {"-c", "/dev/ttyS9", "-f", firmware});
+        Results r(t);
+        t.start();
+        QVERIFY(r.waitFor(t));
+        QCOMPARE(r.success, QList<bool>({false}));
+        QCOMPARE(r.messages, QStringList({QString()}));
+    }
+
     void quietPhaseShorterThanTheLimitIsWaitedFor()
     {
         qputenv("VRD5300_STANDIN_SCRIPT", "out erasing\\r\\n|sleep 1200|blocks 1|exit 0");
