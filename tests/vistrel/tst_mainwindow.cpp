@@ -166,25 +166,16 @@ private slots:
         row("lb_setDetLinThresholdMin", "text", QStringLiteral("set Detection Linear Threshold Min"));
         row("dSB_setDetLinThresholdMin", "suffix", QStringLiteral(" dB"));
         row("dSB_setDetLinThresholdMin", "singleStep", 0.5);
-        row("dSB_setDetLinThresholdMin", "maximum", 32.0);
-        row("dSB_setDetLinThresholdMax", "maximum", 32.0);
+        // The parameter editors' ranges and decimals are widened to their parameters' own (tst_engineeringparams).
         row("lb_setNbrMonCycle", "text", QStringLiteral("Set Filtering NbrCycle "));
         row("sB_setFilteringNbrCycle", "suffix", QStringLiteral(" cycle"));
         row("sB_setFilteringNbrHoldCycle", "suffix", QStringLiteral(" cycle"));
         row("dSB_setFilteringNoiseSpeed", "suffix", QStringLiteral(" m/s"));
-        row("dSB_setFilteringNoiseSpeed", "maximum", 5.0);
         row("dSB_setFilteringNoiseRange", "suffix", QStringLiteral(" m"));
-        row("dSB_setFilteringNoiseRange", "maximum", 15.0);
-        row("dSB_setIQImbaCorrVal_E_F1", "decimals", 4);
-        row("dSB_setIQImbaCorrVal_P_F2", "minimum", -1.0);
         row("lb_setIqImbaP_F2", "text", QStringLiteral("Set IQ Imbalance Corr Value P_F2"));
         row("sB_setBlockageStaticRefI", "minimum", -32768);
-        row("sB_setBlockageStaticRefQ", "maximum", 32768);
         row("label", "text", QStringLiteral("Set Blockage Detection Threshold"));
-        row("sB_setBlockageDetectionThreshold", "minimum", 1);
-        row("sB_setBlockageDetectionThreshold", "maximum", 50000);
         row("label_2", "text", QStringLiteral("set RangeOffset"));
-        row("sB_setRangeOffset", "minimum", -99.0);
         row("pB_readParamFromEeprom", "text", QStringLiteral("read from Eeprom"));
         row("pB_writeParamToEeprom", "text", QStringLiteral("Write to Eeprom"));
         row("lb_writeParamToEepromStatus", "text", QString());

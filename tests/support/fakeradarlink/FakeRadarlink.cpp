@@ -19,6 +19,7 @@ void FakeRadarlink::reset()
     QMutexLocker lock(&m_mutex);
     m_results.clear();
     m_failNext.clear();
+    m_failCall.clear();
     m_delays.clear();
     m_values.clear();
     m_counts.clear();
@@ -38,6 +39,12 @@ void FakeRadarlink::failNext(const QString& function, int code, int count)
 {
     QMutexLocker lock(&m_mutex);
     m_failNext[function] = qMakePair(code, count);
+}
+
+void FakeRadarlink::failCall(const QString& function, int code, int nth)
+{
+    QMutexLocker lock(&m_mutex);
+    m_failCall[function] = qMakePair(code, nth);
 }
 
 void FakeRadarlink::setDelay(const QString& function, int ms)
@@ -141,6 +148,11 @@ int FakeRadarlink::enter(const QString& function, const QString& args)
             rc = next->first;
             if (--next->second == 0)
                 m_failNext.erase(next);
+        }
+        auto at = m_failCall.find(function);
+        if (at != m_failCall.end() && --at->second == 0) {
+            rc = at->first;
+            m_failCall.erase(at);
         }
         m_called.wakeAll();
     }

@@ -24,6 +24,9 @@ public:
     void setResult(const QString& function, int code);
     // Make only the next `count` calls of `function` return `code`.
     void failNext(const QString& function, int code, int count = 1);
+    // Make the `nth` following call of `function` (1 = the next one) return
+    // `code`; the calls before and after it succeed as set.
+    void failCall(const QString& function, int code, int nth);
     // Each call of `function` sleeps this long before it answers.
     void setDelay(const QString& function, int ms);
 
@@ -60,6 +63,7 @@ private:
     QWaitCondition m_called;
     QHash<QString, int> m_results;
     QHash<QString, QPair<int, int>> m_failNext;
+    QHash<QString, QPair<int, int>> m_failCall;
     QHash<QString, int> m_delays;
     QHash<QString, double> m_values;
     QHash<QString, int> m_counts;

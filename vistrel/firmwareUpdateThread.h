@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+class QFile;
+
+// Runs the external flasher for one flash run and follows its output.
+// Progress and the result reach the window only through the two signals.
+class firmwareUpdateThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // How long the flasher may stay silent before it is taken as hung and
+    // ended. Writing a module's flash has long quiet phases, so this is
+    // minutes rather than seconds.
+    static constexpr int defaultSilenceLimitMs = 5 * 60 * 1000;
+    static constexpr int startTimeoutMs = 2000;
+    // After this much silence, and again after each further stretch of it,
+    // the window is told that the flasher is quiet and how long it is waited for.
+    static constexpr int defaultSilenceNoticeMs = 20000;
+
+    firmwareUpdateThread(const QString& program, const QStringList& arguments);
+    ~firmwareUpdateThread() override;
+
+    QString program() const { return m_program; }
+    QStringList arguments() const { return m_arguments; }
+
+    // Set before start(); tests use a short limit.
+    void setSilenceLimitMs(int ms) { m_silenceLimitMs = ms; }
+    int silenceLimitMs() const { return m_silenceLimitMs; }
+    void setSilenceNoticeMs(int ms) { m_silenceNoticeMs = ms; }
+
+    // Splits flasher output the way the flasher ends its lines: Latin-1 text
+    // up to the first NUL byte, cut at every CR LF, empty parts kept.
+    static QStringList splitOutput(const QByteArray& bytes);
+    // Progress steps a piece of standard output stands for.
+    static int progressSteps(const QByteArray& bytes);
+
+signals:
+    void signalSetProgessBar(quint32 percent);
+    void signalFirmwareUpdateSuccess(bool success, QString message);
+    // The flasher has written nothing for `silentMs`; it is ended after `limitMs`.
+    void signalFlasherSilent(int silentMs, int limitMs);
+
+protected:
+    void run() override;
+
+private:
+    QString m_program;
+    QStringList m_arguments;
+    int m_silenceLimitMs = defaultSilenceLimitMs;
+    int m_silenceNoticeMs = defaultSilenceNoticeMs;
+};
