@@ -27,14 +27,17 @@ bench: build
 	cmake --build $(BUILD) --target bench-run
 
 # AddressSanitizer + UndefinedBehaviorSanitizer over every test, then
-# ThreadSanitizer over the threading tests.
+# ThreadSanitizer over the threading tests. Qt is not built for the thread
+# checker, so its own hand-overs are suppressed (see the file) and Qt's own
+# event dispatcher replaces GLib's.
+TSAN_OPTIONS := suppressions=$(CURDIR)/tests/support/qt-threads.tsan halt_on_error=1 second_deadlock_stack=1 history_size=7
 test-sanitizers: deps
 	cmake -S . -B $(BUILD)-asan -DVRD_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 600 -LE nosanitize
 	cmake -S . -B $(BUILD)-tsan -DVRD_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-tsan -j $(JOBS)
-	cd $(BUILD)-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) --timeout 600 -L threading
+	cd $(BUILD)-tsan && QT_NO_GLIB=1 TSAN_OPTIONS="$(TSAN_OPTIONS)" ctest --output-on-failure -j $(JOBS) --timeout 600 -L threading
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan

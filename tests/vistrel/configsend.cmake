@@ -10,12 +10,3 @@ if(TARGET simfixture AND TARGET radarlink_builtin)
   vistrel_test(tst_config_e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_config_e2e.cpp LABELS threading)
   target_include_directories(tst_config_e2e PRIVATE ${CMAKE_BINARY_DIR}/vistrel/vistrel_core_autogen/include)
 endif()
-
-if(VRD_SANITIZE MATCHES thread)
-  foreach(t tst_configsend tst_engineeringparams tst_engineeringactions tst_config_e2e)
-    if(TEST ${t})
-      set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT
-        "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp halt_on_error=1 second_deadlock_stack=1 history_size=7")
-    endif()
-  endforeach()
-endif()

@@ -8,8 +8,3 @@ set_target_properties(vrd5300_firmwareUpd_standin PROPERTIES
 
 vistrel_test(tst_FirmwareUpdate SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_FirmwareUpdate.cpp FAKE LABELS threading)
 add_dependencies(tst_FirmwareUpdate vrd5300_firmwareUpd_standin)
-
-if(VRD_SANITIZE MATCHES thread)
-  set_property(TEST tst_FirmwareUpdate APPEND PROPERTY ENVIRONMENT
-    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp halt_on_error=1 second_deadlock_stack=1 history_size=7")
-endif()
