@@ -6,7 +6,7 @@
 #include "vistrelresources.h"
 
 #include "SimModule.h"
-#include "modalwatcher.h"
+#include "ModalBoxWatcher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,11 +53,11 @@ int main(int argc, char** argv)
     window.resize(1920, 1080);
     window.show();
     {
-        ModalWatcher watcher;
-        watcher.onDialog([](QDialog* dialog) { dialog->accept(); });
+        ModalBoxWatcher watcher;
+        watcher.setDialogHandler([](QDialog* dialog) { dialog->accept(); });
         window.findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
-        if (!watcher.messages.isEmpty()) {
-            std::fprintf(stderr, "connect failed: %s\n", qPrintable(watcher.messages.first().text));
+        if (!watcher.boxes().isEmpty()) {
+            std::fprintf(stderr, "connect failed: %s\n", qPrintable(watcher.boxes().first().text));
             return 1;
         }
     }

@@ -39,6 +39,7 @@ public:
     void setDialogHandler(std::function<void(QDialog*)> handler) { m_onDialog = std::move(handler); }
 
     const QVector<SeenBox>& boxes() const { return m_boxes; }
+    int dialogsSeen() const { return m_dialogsSeen; }
     int count() const { return m_boxes.size(); }
     SeenBox last() const { return m_boxes.isEmpty() ? SeenBox() : m_boxes.constLast(); }
     QStringList texts() const
@@ -59,6 +60,7 @@ private:
             auto* dialog = qobject_cast<QDialog*>(modal);
             if (dialog && m_onDialog && dialog != m_handledDialog) {
                 m_handledDialog = dialog;
+                ++m_dialogsSeen;
                 m_onDialog(dialog);
             }
             return;
@@ -84,4 +86,5 @@ private:
     QTimer m_timer;
     QPointer<QMessageBox> m_handled;
     QVector<SeenBox> m_boxes;
+    int m_dialogsSeen = 0;
 };

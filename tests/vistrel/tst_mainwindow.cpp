@@ -3,7 +3,7 @@
 #include "vistrelresources.h"
 
 #include "FakeRadarlink.h"
-#include "modalwatcher.h"
+#include "ModalBoxWatcher.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,9 +62,9 @@ private:
     }
 
     // Runs the connect action with the chooser accepted (or cancelled).
-    void connectModule(ModalWatcher& watcher, bool accept = true, const QString& port = QStringLiteral("ttyUSB3"))
+    void connectModule(ModalBoxWatcher& watcher, bool accept = true, const QString& port = QStringLiteral("ttyUSB3"))
     {
-        watcher.onDialog([accept, port](QDialog* dialog) {
+        watcher.setDialogHandler([accept, port](QDialog* dialog) {
             if (!accept) {
                 dialog->reject();
                 return;
@@ -75,7 +75,7 @@ private:
         find<QAction>(QStringLiteral("actionConnect"))->trigger();
     }
 
-    void setState(const QString& state, ModalWatcher& watcher)
+    void setState(const QString& state, ModalBoxWatcher& watcher)
     {
         if (state == QLatin1String("connected")) {
             connectModule(watcher);
@@ -321,7 +321,7 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QStringList, enabled);
         QFETCH(QStringList, disabled);
-        ModalWatcher watcher;
+        ModalBoxWatcher watcher;
         setState(state, watcher);
         for (const QString& name : enabled)
             QVERIFY2(find<QObject>(name)->property("enabled").toBool(), qPrintable(name));
@@ -331,10 +331,10 @@ private slots:
 
     void connectSequence()
     {
-        ModalWatcher watcher;
+        ModalBoxWatcher watcher;
         connectModule(watcher);
-        QCOMPARE(watcher.dialogsSeen, 1);
-        QVERIFY(watcher.messages.isEmpty());
+        QCOMPARE(watcher.dialogsSeen(), 1);
+        QVERIFY(watcher.boxes().isEmpty());
         QVERIFY(fake().waitForCalls(QStringLiteral("getTargetList"), 1, 5000));
         QStringList calls = fake().calls().mid(0, 7);
         QCOMPARE(calls, (QStringList {"initComPort(ttyUSB3,11)", "initSystem(100)", "getFirmwareVersion(100)",
@@ -386,10 +386,10 @@ private slots:
         QFETCH(QStringList, closing);
         QFETCH(bool, connected);
         fake().setResult(function, VRD5300_ERR_NO_VALID_ANSWER);
-        ModalWatcher watcher;
+        ModalBoxWatcher watcher;
         connectModule(watcher);
-        QCOMPARE(watcher.messages.size(), 1);
-        const SeenMessage& box = watcher.messages.first();
+        QCOMPARE(watcher.count(), 1);
+        const SeenBox& box = watcher.boxes().first();
         QCOMPARE(box.title, QStringLiteral("Vistrel - VRD-5300"));
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.text, message);
@@ -410,7 +410,7 @@ private slots:
             fake().setResult(function, 0);
             connectModule(watcher);
             QVERIFY(window->handle);
-            QCOMPARE(watcher.messages.size(), 1);
+            QCOMPARE(watcher.count(), 1);
         }
     }
 
@@ -418,9 +418,9 @@ private slots:
     {
         for (const char* f : {"getFirmwareVersion", "getApiVersion", "getSerialNumber"})
             fake().setResult(QString::fromLatin1(f), VRD5300_ERR_NO_VALID_ANSWER);
-        ModalWatcher watcher;
+        ModalBoxWatcher watcher;
         connectModule(watcher);
-        QVERIFY(watcher.messages.isEmpty());
+        QVERIFY(watcher.boxes().isEmpty());
         QCOMPARE(find<QLabel>(QStringLiteral("labelSensorFirmwareValueMaster"))->text(), QStringLiteral("v0.0"));
         QCOMPARE(find<QLabel>(QStringLiteral("labelSDKVersionValue"))->text(), QStringLiteral("v0.0"));
         QCOMPARE(find<QLabel>(QStringLiteral("labelSerialNoValueMaster"))->text(), QStringLiteral("0"));
@@ -429,9 +429,9 @@ private slots:
 
     void cancelledChooserChangesNothing()
     {
-        ModalWatcher watcher;
+        ModalBoxWatcher watcher;
         connectModule(watcher, false);
-        QCOMPARE(watcher.dialogsSeen, 1);
+        QCOMPARE(watcher.dialogsSeen(), 1);
         QVERIFY(fake().calls().isEmpty());
         QVERIFY(find<QAction>(QStringLiteral("actionConnect"))->isEnabled());
         QVERIFY(!find<QAction>(QStringLiteral("actionDisconnect"))->isEnabled());
@@ -439,9 +439,9 @@ private slots:
 
     void chooserPreselectsBridge()
     {
-        ModalWatcher watcher;
+        ModalBoxWatcher watcher;
         QString offered;
-        watcher.onDialog([&offered](QDialog* dialog) {
+        watcher.setDialogHandler([&offered](QDialog* dialog) {
             offered = dialog->findChild<QComboBox*>(QStringLiteral("comboBox_COMPortList"))->currentText();
             QVERIFY(dialog->findChild<QRadioButton*>(QStringLiteral("radioButtonUART"))->isChecked());
             dialog->accept();
@@ -461,7 +461,7 @@ private slots:
     {
         QFETCH(bool, raw);
         find<QCheckBox>(QStringLiteral("checkBoxRawDataMode"))->setChecked(raw);
-        ModalWatcher watcher;
+        ModalBoxWatcher watcher;
         connectModule(watcher);
         const QString read = raw ? QStringLiteral("getRawData") : QStringLiteral("getTargetList");
         const QString other = raw ? QStringLiteral("getTargetList") : QStringLiteral("getRawData");
@@ -471,7 +471,7 @@ private slots:
 
     void destructionReleasesModule()
     {
-        ModalWatcher watcher;
+        ModalBoxWatcher watcher;
         connectModule(watcher);
         QVERIFY(fake().waitForCalls(QStringLiteral("getTargetList"), 1, 5000));
         fake().takeCalls();

@@ -4,7 +4,7 @@
 #include "vistrelresources.h"
 
 #include "SimModule.h"
-#include "modalwatcher.h"
+#include "ModalBoxWatcher.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,10 +35,10 @@ private slots:
         SerialPortList::setEnumerator([port] { return QList<SerialPortEntry> {{port, QStringLiteral("Silicon Labs")}}; });
 
         auto window = std::make_unique<MainWindow>();
-        ModalWatcher watcher;
-        watcher.onDialog([](QDialog* dialog) { dialog->accept(); });
+        ModalBoxWatcher watcher;
+        watcher.setDialogHandler([](QDialog* dialog) { dialog->accept(); });
         window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
-        QVERIFY(watcher.messages.isEmpty());
+        QVERIFY(watcher.boxes().isEmpty());
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("labelSerialNoValueMaster"))->text(), QStringLiteral("4242"));
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("labelSensorFirmwareValueMaster"))->text(),
                  QStringLiteral("v 1.007"));
@@ -73,7 +73,7 @@ private slots:
 
         // The same port opens again.
         window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
-        QVERIFY(watcher.messages.isEmpty());
+        QVERIFY(watcher.boxes().isEmpty());
         QVERIFY(window->handle);
         window.reset();
         SerialPortList::setEnumerator({});
@@ -100,12 +100,12 @@ private slots:
         }
         SerialPortList::setEnumerator([port] { return QList<SerialPortEntry> {{port, QString()}}; });
         MainWindow window;
-        ModalWatcher watcher;
-        watcher.onDialog([](QDialog* dialog) { dialog->accept(); });
+        ModalBoxWatcher watcher;
+        watcher.setDialogHandler([](QDialog* dialog) { dialog->accept(); });
         window.findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
         SerialPortList::setEnumerator({});
-        QCOMPARE(watcher.messages.size(), 1);
-        QCOMPARE(watcher.messages.first().text, message);
+        QCOMPARE(watcher.count(), 1);
+        QCOMPARE(watcher.boxes().first().text, message);
         QVERIFY(!window.handle);
         QVERIFY(window.findChild<QAction*>(QStringLiteral("actionConnect"))->isEnabled());
     }
