@@ -467,6 +467,16 @@ private slots:
         const QString other = raw ? QStringLiteral("getTargetList") : QStringLiteral("getRawData");
         QVERIFY(fake().waitForCalls(read, 2, 5000));
         QCOMPARE(fake().count(other), 0);
+
+        // Clicking the box switches the running worker from its next cycle on.
+        auto* box = find<QCheckBox>(QStringLiteral("checkBoxRawDataMode"));
+        QVERIFY(box->isEnabled());
+        box->click();
+        QCOMPARE(box->isChecked(), !raw);
+        QVERIFY(fake().waitForCalls(other, 1, 5000));
+        const int reads = fake().count(read);
+        QVERIFY(fake().waitForCalls(other, 3, 5000));
+        QCOMPARE(fake().count(read), reads);
     }
 
     void destructionReleasesModule()
