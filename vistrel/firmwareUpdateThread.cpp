@@ -32,10 +32,10 @@ void appendLog(QFile& log, const QByteArray& bytes)
 
 } // namespace
 
-firmwareUpdateThread::firmwareUpdateThread(const QString& program, const QStringList& arguments)
+firmwareUpdateThread::firmwareUpdateThread(const QString& programPath, const QStringList& argumentList)
     : QThread(nullptr)
-    , m_program(program)
-    , m_arguments(arguments)
+    , program(programPath)
+    , arguments(argumentList)
 {
 }
 
@@ -80,7 +80,7 @@ void firmwareUpdateThread::run()
     QProcess flasher;
     flasher.setProcessChannelMode(QProcess::SeparateChannels);
     // An argument list, never a shell: the port and the file name stay single words.
-    flasher.start(m_program, m_arguments, QIODevice::ReadOnly);
+    flasher.start(program, arguments, QIODevice::ReadOnly);
     if (!flasher.waitForStarted(startTimeoutMs)) {
         flasher.close();
         emit signalFirmwareUpdateSuccess(false, QStringLiteral("program is not starting"));

@@ -26,9 +26,6 @@ public:
     firmwareUpdateThread(const QString& program, const QStringList& arguments);
     ~firmwareUpdateThread() override;
 
-    QString program() const { return m_program; }
-    QStringList arguments() const { return m_arguments; }
-
     // Set before start(); tests use a short limit.
     void setSilenceLimitMs(int ms) { m_silenceLimitMs = ms; }
     int silenceLimitMs() const { return m_silenceLimitMs; }
@@ -50,8 +47,8 @@ protected:
     void run() override;
 
 private:
-    QString m_program;
-    QStringList m_arguments;
+    QString program;
+    QStringList arguments;
     int m_silenceLimitMs = defaultSilenceLimitMs;
     int m_silenceNoticeMs = defaultSilenceNoticeMs;
 };

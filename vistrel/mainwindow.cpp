@@ -742,12 +742,12 @@ void MainWindow::on_pB_writeParamToEeprom_clicked()
         written = rc == VRD5300_OK;
     }
 
-    bool ok = written;
+    bool stopped = false;
+    bool stored = false;
     if (written) {
         // Only a complete set goes to flash: a partial one would break the
         // very pairings the checks above protect.
-        const bool stopped = VRD5300_StopAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK;
-        bool stored = false;
+        stopped = VRD5300_StopAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK;
         if (stopped) {
             QThread::msleep(100);
             uint8_t status = 0xFF;
@@ -757,9 +757,10 @@ void MainWindow::on_pB_writeParamToEeprom_clicked()
                 QThread::msleep(500);
             }
         }
-        const bool started = VRD5300_StartAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK;
-        ok = stopped && stored && started;
     }
+    // The module measures again afterwards in every case, also after a refused write.
+    const bool started = VRD5300_StartAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK;
+    const bool ok = written && stopped && stored && started;
 
     if (ok)
         showMessage(QMessageBox::Information, textConfigurationSent);

@@ -202,7 +202,7 @@ private slots:
         run("on_pB_writeParamToEeprom_clicked");
         QCOMPARE(boxes->texts(), QStringList {QStringLiteral("Error: Can\u00B4t set configuration!")});
         bool poll = false;
-        QCOMPARE(actionCodes(sim->takeRequests(), &poll), QStringList {"D508B0"});
+        QCOMPARE(actionCodes(sim->takeRequests(), &poll), (QStringList {"D508B0", "D10000"}));
         QCOMPARE(sim->value("flashwrites").toInt(), flashWrites);
         QCOMPARE(sim->value("resets").toInt(), resets);
         QVERIFY(waitForPolling());

@@ -123,9 +123,10 @@ private slots:
         QTest::addColumn<bool>("success");
         const QStringList writes = writeCalls();
         QTest::newRow("none fails") << 0 << writes + storeCalls << true;
-        // A refused write stores nothing and resets nothing.
+        // A refused write stores nothing and resets nothing; the module is started again.
         for (int k = 1; k <= writes.size(); ++k)
-            QTest::newRow(qPrintable(writes.at(k - 1))) << k << QStringList(writes.mid(0, k)) << false;
+            QTest::newRow(qPrintable(writes.at(k - 1)))
+                << k << QStringList(writes.mid(0, k) + QStringList {"StartAcquisition(100)"}) << false;
         QTest::newRow("stop") << writes.size() + 1 << writes + QStringList {"StopAcquisition(100)", "StartAcquisition(100)"} << false;
         QTest::newRow("flash") << writes.size() + 2
                                << writes + QStringList {"StopAcquisition(100)", "EEPROM_WriteBufferToFlash(100)", "StartAcquisition(100)"}
