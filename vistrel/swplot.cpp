@@ -210,10 +210,11 @@ void swplot::drawAxesLayer()
     painter.drawText(pixel(z * (end + 3)), pixel(z * oy), QStringLiteral("range / [m]"));
 
     // Only ticks that can touch the layer are drawn: a label reaches at most
-    // a few unzoomed pixels to the right of its tick.
+    // a few unzoomed pixels to the right of its tick, and never less than a
+    // pixel-wide font covers when the chart is zoomed far out.
     const double rangeTicks = std::ceil(double(displayRange));
     const int layerWidth = axesLayer->width();
-    const double labelReach = 50.0;
+    const double labelReach = std::max(50.0, 50.0 / z);
     const double firstRangeTick = std::max(1.0, std::floor((-labelReach - ox) / double(pixelsPerMetre)));
     for (int i = 0; i < maxTicks && firstRangeTick + i < rangeTicks; ++i) {
         const double m = firstRangeTick + i;
@@ -230,9 +231,12 @@ void swplot::drawAxesLayer()
     painter.drawText(pixel(z * ox), pixel(z * (top - 3)), QStringLiteral("signal / [dB]"));
 
     // Ticks climb from the lower end; only those that can touch the layer
-    // are drawn (a label stands above its tick).
+    // are drawn. A label stands above its tick, so a tick somewhat below the
+    // lower edge still shows the top of its label.
     const double tickStep = 10.0 * double(pixelsPerDb);
-    const double lowest = oy + double(signalAxisMin) * double(pixelsPerDb) - (axesLayer->height() / z + 1.0);
+    const double labelHeight = (2.0 * std::max(1, pixel(z * 3)) + 2.0) / z;
+    const double lowest =
+        oy + double(signalAxisMin) * double(pixelsPerDb) - (axesLayer->height() / z + labelHeight + 1.0);
     const double firstTick = std::max(std::ceil(double(signalAxisMin) / 10.0), std::ceil(lowest / tickStep));
     const double tickEnd = std::ceil(double(signalAxisMax) / 10.0);
     for (int i = 0; i < maxTicks && firstTick + i < tickEnd; ++i) {

@@ -296,6 +296,25 @@ private slots:
         QCOMPARE(image.pixel(10, 200 - 140), black);
     }
 
+    // A tick just below the lower edge still shows the top of its label,
+    // which stands above the tick.
+    void tickLabelBelowTheLowerEdge()
+    {
+        showAt(800, 600);
+        const int bottom = plot->layerSize().height(); // first row below the layer
+        // The 0 dB tick 6 pixels below the layer, its label 13 pixels high.
+        placeView(4.5f, 30.0f, float((bottom + 6) / 4.5));
+        plot->drawAxesLayer();
+        plot->composeCanvas();
+        const QImage image = shown();
+        const int labelX = int(4.5 * (30.0 - 9.0));
+        bool inked = false;
+        for (int y = bottom - 8; y < bottom; ++y)
+            for (int x = labelX; x < labelX + 12; ++x)
+                inked = inked || image.pixel(x, y) != background;
+        QVERIFY(inked);
+    }
+
     // A garbled list or an extreme setting must neither hang nor crash the drawing.
     void outlandishValues()
     {
