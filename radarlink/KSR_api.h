@@ -155,8 +155,16 @@ private:
     template <class Decode>
     static VRD5300_Result_t exchangeLocked(VRDHandleIntern_t& port, const KSR_Bytes& request, uint32_t t, Decode decode);
     static VRD5300_Result_t checkAnswer(const KSR_Bytes& answer);
+    static bool allGiven(std::initializer_list<const void*> outputs)
+    {
+        for (const void* p : outputs)
+            if (!p)
+                return false;
+        return true;
+    }
     template <class Decide>
-    VRD5300_Result_t readData(VRD5300Handle* h, const KSR_Bytes& request, uint32_t t, Decide decide);
+    VRD5300_Result_t readData(VRD5300Handle* h, std::initializer_list<const void*> outputs, const KSR_Bytes& request,
+                              uint32_t t, Decide decide);
     VRD5300_Result_t acknowledged(VRD5300Handle* h, const KSR_Bytes& request, uint32_t t);
     VRD5300_Result_t readFloat(VRD5300Handle* h, float* v, const KSR_Bytes& request, uint32_t t);
     VRD5300_Result_t readU16(VRD5300Handle* h, uint16_t* v, const KSR_Bytes& request, uint32_t t);
@@ -192,12 +200,12 @@ template <class Decode>
 VRD5300_Result_t KSR_api::runCommand(VRD5300Handle* h, std::initializer_list<const void*> outputs,
                                      const KSR_Bytes& request, uint32_t t, Decode decode)
 {
-    if (!h)
-        return VRD5300_ERR_INVALID_ARGUMENT;
-    for (const void* p : outputs)
-        if (!p)
+    // outputs are tested under the lock, so a closed handle reads as 3 first
+    return withPort(h, [&](VRDHandleIntern_t& port) {
+        if (!allGiven(outputs))
             return VRD5300_ERR_INVALID_ARGUMENT;
-    return withPort(h, [&](VRDHandleIntern_t& port) { return exchangeLocked(port, request, t, decode); });
+        return exchangeLocked(port, request, t, decode);
+    });
 }
 
 template <class Call>

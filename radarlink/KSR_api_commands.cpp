@@ -96,10 +96,13 @@ VRD5300_Result_t KSR_api::readVersion(VRD5300Handle* h, uint16_t* first, uint16_
 }
 
 template <class Decide>
-VRD5300_Result_t KSR_api::readData(VRD5300Handle* h, const KSR_Bytes& request, uint32_t t, Decide decide)
+VRD5300_Result_t KSR_api::readData(VRD5300Handle* h, std::initializer_list<const void*> outputs,
+                                   const KSR_Bytes& request, uint32_t t, Decide decide)
 {
     // the two data reads test their long answers themselves
     return withPort(h, [&](VRDHandleIntern_t& port) {
+        if (!allGiven(outputs))
+            return VRD5300_ERR_INVALID_ARGUMENT;
         const VRD5300_Result_t r = sendAndReadCommand(port, request, t);
         if (r != VRD5300_OK)
             return r;
@@ -153,9 +156,12 @@ VRD5300_Result_t KSR_api::cmdFrequencyRegulationEnable(VRD5300Handle* h, uint8_t
 
 VRD5300_Result_t KSR_api::cmdSetCwFrequency(VRD5300Handle* h, float frequency, uint8_t da, uint32_t t)
 {
-    if (h && !KSR_commands_Sd2_D1::frequencyCodeFits(frequency))
-        return VRD5300_ERR_INVALID_ARGUMENT;  // no field value exists for it; nothing is sent
-    return acknowledged(h, KSR_commands_Sd2_D1::cmdSetCwFrequency(frequency, da, SA), t);
+    return withPort(h, [&](VRDHandleIntern_t& port) {
+        if (!KSR_commands_Sd2_D1::frequencyCodeFits(frequency))
+            return VRD5300_ERR_INVALID_ARGUMENT;  // no field value exists for it; nothing is sent
+        return exchangeLocked(port, KSR_commands_Sd2_D1::cmdSetCwFrequency(frequency, da, SA), t,
+                              [](const KSR_Bytes&) { return VRD5300_OK; });
+    });
 }
 
 VRD5300_Result_t KSR_api::cmdReadDSPTemperature(VRD5300Handle* h, int16_t* temperature, uint16_t* second, uint8_t da,
@@ -183,10 +189,8 @@ VRD5300_Result_t KSR_api::cmdGetBlockageLevel(VRD5300Handle* h, int32_t* level, 
 VRD5300_Result_t KSR_api::cmdMeasureAmplitudeNoisePhase(VRD5300Handle* h, uint16_t* bin,
                                                         VRD5300_FskAmpNoisePhase* result, uint8_t da, uint32_t t)
 {
-    if (!h || !bin || !result)
-        return VRD5300_ERR_INVALID_ARGUMENT;
-    const KSR_Bytes request = KSR_commands_Sd2_D1::cmdMimoMeasureAmplitudeNoisePhase(*bin, da, SA);
-    return runCommand(h, {}, request, t, [=](const KSR_Bytes& a) {
+    const KSR_Bytes request = KSR_commands_Sd2_D1::cmdMimoMeasureAmplitudeNoisePhase(bin ? *bin : 0, da, SA);
+    return runCommand(h, {bin, result}, request, t, [=](const KSR_Bytes& a) {
         if (!inside(a, {{MEASURE_BIN, 2}}))
             return VRD5300_ERR_ANSWER_TOO_SHORT;
         // the measured bin is handed back even when the rest is missing
@@ -356,9 +360,7 @@ VRD5300_Result_t KSR_api::cmdGoToBootMode(VRD5300Handle* h, uint8_t da, uint32_t
 
 VRD5300_Result_t KSR_api::cmdGetTargetList(VRD5300Handle* h, VRD5300_TargetList_t* list, uint8_t da, uint32_t t)
 {
-    if (h && !list)
-        return VRD5300_ERR_INVALID_ARGUMENT;
-    return readData(h, KSR_commands_Sd2_DA::cmdGetTargetList(da, SA), t, [list](const KSR_Bytes& a) {
+    return readData(h, {list}, KSR_commands_Sd2_DA::cmdGetTargetList(da, SA), t, [list](const KSR_Bytes& a) {
         if (a[0] == SD2)
             return a[NEGATIVE_MARK_SD2] == NEGATIVE_MARK ? VRD5300_ERR_NEGATIVE_ANSWER : VRD5300_ERR_WRONG_FRAME_TYPE;
         if (a.size() < TARGET_LIST_LENGTH)
@@ -370,7 +372,7 @@ VRD5300_Result_t KSR_api::cmdGetTargetList(VRD5300Handle* h, VRD5300_TargetList_
 VRD5300_Result_t KSR_api::cmdGetRawData(VRD5300Handle* h, VRD5300_RawData_t* data, uint8_t da, uint32_t t)
 {
     // the record is tested only by the decoder, after the exchange
-    return readData(h, KSR_commands_Sd2_E0::cmdGetRawData(da, SA), t, [data](const KSR_Bytes& a) {
+    return readData(h, {}, KSR_commands_Sd2_E0::cmdGetRawData(da, SA), t, [data](const KSR_Bytes& a) {
         if (a[NEGATIVE_MARK_SD2] == NEGATIVE_MARK)
             return VRD5300_ERR_NEGATIVE_ANSWER;
         if (a.size() < RAW_LENGTH)

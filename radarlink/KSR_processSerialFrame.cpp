@@ -102,12 +102,14 @@ KSR_Bytes KSR_processSerialFrame::processFrame(const KSR_Bytes& received, size_t
         if (b == ED && size == expected) {
             KSR_Bytes candidate;
             candidate.swap(m_accumulator);
-            ++i;
-            if (!checkFrame(candidate))
-                continue;
-            const int verdict = checkForCorrectAnswer(request, candidate);
-            if (verdict == 0 || verdict == 5)
-                return candidate;
+            if (checkFrame(candidate)) {
+                const int verdict = checkForCorrectAnswer(request, candidate);
+                if (verdict == 0 || verdict == 5)
+                    return candidate;
+            }
+            // A stray delimiter in front of the answer can end on the answer's
+            // own bytes: look again right after its start byte.
+            i = candidateStart + 1;
             continue;
         }
         if (final && size >= expected) {

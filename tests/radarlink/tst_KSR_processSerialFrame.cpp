@@ -85,6 +85,8 @@ void tst_KSR_processSerialFrame::frames_data()
     QTest::newRow("stray SD1 before") << h("10") + a9 << getterRequest << a9;
     QTest::newRow("stray SD3 before") << h("A2") + a9 << getterRequest << a9;
     QTest::newRow("stray SD2 before") << h("68") + a9 << getterRequest << a9;
+    QTest::newRow("stray SD3 ending on the answer's checksum") << h("A2 A2 01 64 D1 E0 16 16") << getterRequest
+                                                               << h("A2 01 64 D1 E0 16 16");
     QTest::newRow("stray SD3 + noise before") << h("A2 00 00 10") + a9 << getterRequest << a9;
     QTest::newRow("SD3 setter ack") << sd3(h("D1 00")) << getterRequest << sd3(h("D1 00"));
     QTest::newRow("target list") << targetAnswer() << targetRequest << targetAnswer();

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -135,6 +136,14 @@ void tst_VRD5300_handles::staleHandle()
     QCOMPARE(int(VRD5300_initSystem(h, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
     QCOMPARE(int(VRD5300_exitSystem(h, DEV)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
     QCOMPARE(int(VRD5300_resetSensor(h, DEV)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    // a closed handle reads as closed before any argument is looked at
+    uint16_t bin = 10;
+    QCOMPARE(int(VRD5300_getSerialNumber(h, nullptr, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_getTargetList(h, nullptr, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_getRawData(h, nullptr, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_measureAmplitudeNoisePhase(h, &bin, nullptr, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(int(VRD5300_setCwFrequency(h, std::numeric_limits<float>::quiet_NaN(), DEV, 100)),
+             int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
     // a pointer that never was a handle
     VRD5300Handle* bogus = reinterpret_cast<VRD5300Handle*>(&serial);
     QCOMPARE(int(VRD5300_getSerialNumber(bogus, &serial, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
