@@ -1,6 +1,6 @@
 # Compares the dynamic symbol table of the shared library with the expected
 # list: any missing or extra export fails. The numeric helpers (g_korvalis_*)
-# are the one allowed addition.
+# are listed by their plain names, so a mangled one counts as extra.
 # -DLIBRARY=... -DEXPECTED=... -DNM=...
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -12,9 +12,7 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] ([^ ]+)$")
     set(name "${CMAKE_MATCH_1}")
     string(REGEX REPLACE "@.*$" "" name "${name}")
-    if(NOT name MATCHES "g_korvalis_")
-      list(APPEND actual "${name}")
-    endif()
+    list(APPEND actual "${name}")
   endif()
 endforeach()
 file(STRINGS ${EXPECTED} expected)
