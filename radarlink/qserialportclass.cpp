@@ -11,6 +11,10 @@ namespace {
 constexpr int DRAIN_WAIT_MS = 10;
 constexpr int WRITE_WAIT_MS = 10;
 constexpr int POLL_STEP_MS = 5;
+// a rest for fewer bytes than this saves no wake-up over waiting for them
+constexpr quint64 MIN_REST_US = 200;
+// allowance for the line driver to hand over the last chunk of an answer
+constexpr quint64 REST_SETTLE_US = 300;
 }  // namespace
 
 qserialportclass::qserialportclass()
@@ -97,16 +101,18 @@ void qserialportclass::drainInput(qint64 deadlineMs, const QElapsedTimer& clock)
 
 void qserialportclass::restUntilMoreCanArrive(const KSR_Bytes& collected, const KSR_Bytes& command, quint32 timeoutMs)
 {
-    // Rather than waking for every few bytes of a long answer, sleep for most
-    // of the time its announced rest needs on the line; never so long that a
-    // stalled line would be noticed much later than by the inactivity rule.
+    // A wake-up of this thread costs far more CPU than the copying: rather
+    // than waking for every few bytes of a long answer, sleep until all of
+    // its announced rest should be in, so that one read normally collects it.
+    // Never so long that a stalled line would be noticed much later than by
+    // the inactivity rule.
     if (m_bitsPerSecond == 0)
         return;
     const size_t missing = KSR_processSerialFrame::missingBytes(collected, command);
-    const quint64 us = quint64(missing) * 10u * 1000000u / m_bitsPerSecond * 9 / 10;
+    const quint64 lineUs = quint64(missing) * 10u * 1000000u / m_bitsPerSecond;
     const quint64 limitUs = std::max<quint64>(POLL_STEP_MS, timeoutMs / 2) * 1000u;
-    if (us > 200)
-        QThread::usleep(std::min(us, limitUs));
+    if (lineUs > MIN_REST_US)
+        QThread::usleep(std::min(lineUs + REST_SETTLE_US, limitUs));
 }
 
 void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs,
