@@ -34,27 +34,27 @@ KSR_Bytes commandAuxiliaryKSR::bitShiftFloat32To8(float value)
     return packBigEndian(bits, 4);
 }
 
-uint16_t commandAuxiliaryKSR::reverseBitShift8To16(KSR_Bytes telegram, size_t pos)
+uint16_t commandAuxiliaryKSR::reverseBitShift8To16(const KSR_Bytes& telegram, size_t pos)
 {
     return uint16_t(readBigEndian(telegram, pos, 2));
 }
 
-int16_t commandAuxiliaryKSR::reverseBitShift8To16s(KSR_Bytes telegram, size_t pos)
+int16_t commandAuxiliaryKSR::reverseBitShift8To16s(const KSR_Bytes& telegram, size_t pos)
 {
     return int16_t(uint16_t(readBigEndian(telegram, pos, 2)));
 }
 
-uint32_t commandAuxiliaryKSR::reverseBitShift8To32(KSR_Bytes telegram, size_t pos)
+uint32_t commandAuxiliaryKSR::reverseBitShift8To32(const KSR_Bytes& telegram, size_t pos)
 {
     return readBigEndian(telegram, pos, 4);
 }
 
-int32_t commandAuxiliaryKSR::reverseBitShift8To32s(KSR_Bytes telegram, size_t pos)
+int32_t commandAuxiliaryKSR::reverseBitShift8To32s(const KSR_Bytes& telegram, size_t pos)
 {
     return int32_t(readBigEndian(telegram, pos, 4));
 }
 
-float commandAuxiliaryKSR::reverseBitShift8ToFloat32(KSR_Bytes telegram, size_t pos)
+float commandAuxiliaryKSR::reverseBitShift8ToFloat32(const KSR_Bytes& telegram, size_t pos)
 {
     return commandAuxiliaryKSR::fieldFits(telegram, pos, 4) ? beFloat(&telegram[pos]) : 0.0f;
 }
@@ -81,16 +81,16 @@ uint8_t commandAuxiliaryKSR::sum(const KSR_Bytes& telegram, size_t first, size_t
     return uint8_t(s);
 }
 
-uint8_t commandAuxiliaryKSR::calcChecksum_SD1(KSR_Bytes telegram) { return calcChecksum_SD3(std::move(telegram)); }
+uint8_t commandAuxiliaryKSR::calcChecksum_SD1(const KSR_Bytes& telegram) { return calcChecksum_SD3(telegram); }
 
-uint8_t commandAuxiliaryKSR::calcChecksum_SD2(KSR_Bytes telegram)
+uint8_t commandAuxiliaryKSR::calcChecksum_SD2(const KSR_Bytes& telegram)
 {
     if (telegram.size() <= 6)
         return 0;
     return sum(telegram, KSR_telegram::SD2_DA, telegram.size() - 2);
 }
 
-uint8_t commandAuxiliaryKSR::calcChecksum_SD3(KSR_Bytes telegram)
+uint8_t commandAuxiliaryKSR::calcChecksum_SD3(const KSR_Bytes& telegram)
 {
     if (telegram.size() <= 3)
         return 0;

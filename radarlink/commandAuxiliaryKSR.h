@@ -13,11 +13,11 @@ public:
     static KSR_Bytes bitShiftFloat32To8(float value);
 
     // Read big-endian from pos; 0 when the telegram is too short.
-    static uint16_t reverseBitShift8To16(KSR_Bytes telegram, size_t pos);
-    static int16_t reverseBitShift8To16s(KSR_Bytes telegram, size_t pos);
-    static uint32_t reverseBitShift8To32(KSR_Bytes telegram, size_t pos);
-    static int32_t reverseBitShift8To32s(KSR_Bytes telegram, size_t pos);
-    static float reverseBitShift8ToFloat32(KSR_Bytes telegram, size_t pos);
+    static uint16_t reverseBitShift8To16(const KSR_Bytes& telegram, size_t pos);
+    static int16_t reverseBitShift8To16s(const KSR_Bytes& telegram, size_t pos);
+    static uint32_t reverseBitShift8To32(const KSR_Bytes& telegram, size_t pos);
+    static int32_t reverseBitShift8To32s(const KSR_Bytes& telegram, size_t pos);
+    static float reverseBitShift8ToFloat32(const KSR_Bytes& telegram, size_t pos);
 
     // Big-endian reads from raw bytes; the caller guarantees the length.
     static uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
@@ -32,9 +32,9 @@ public:
     // True when bytes pos .. pos+width-1 lie before the answer's checksum byte.
     static bool fieldInside(const KSR_Bytes& telegram, size_t pos, size_t width);
 
-    static uint8_t calcChecksum_SD1(KSR_Bytes telegram);
-    static uint8_t calcChecksum_SD2(KSR_Bytes telegram);
-    static uint8_t calcChecksum_SD3(KSR_Bytes telegram);
+    static uint8_t calcChecksum_SD1(const KSR_Bytes& telegram);
+    static uint8_t calcChecksum_SD2(const KSR_Bytes& telegram);
+    static uint8_t calcChecksum_SD3(const KSR_Bytes& telegram);
 
     static KSR_Bytes buildRS232Command_SD2(KSR_Bytes payload, uint8_t DA, uint8_t SA);
     static KSR_Bytes buildRS232Command_SD3(KSR_Bytes payload, uint8_t DA, uint8_t SA);
