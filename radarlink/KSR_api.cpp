@@ -1,7 +1,6 @@
 #include "KSR_api.h"
 
 #include "KSR_commands_Sd2_D6.h"
-#include "commandAuxiliaryKSR.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -165,12 +164,7 @@ VRD5300_Result_t KSR_api::initSystem(VRD5300Handle* handle, uint8_t deviceAddres
         uint16_t productCode = 0;
         const VRD5300_Result_t r = exchangeLocked(
             port, KSR_commands_Sd2_D6::cmdGetProductInfo(deviceAddress, VRD5300_HOST_ADDRESS), timeoutMs,
-            [&productCode](const KSR_Bytes& a) {
-                if (!commandAuxiliaryKSR::fieldInside(a, FIELD, 2))
-                    return VRD5300_ERR_ANSWER_TOO_SHORT;
-                productCode = commandAuxiliaryKSR::reverseBitShift8To16(a, FIELD);
-                return VRD5300_OK;
-            });
+            [&productCode](const KSR_Bytes& a) { return decodeU16(a, &productCode); });
         if (r != VRD5300_OK)
             return VRD5300_ERR_PRODUCT_INFO_FAILED;
         port.sensorTable.insert(deviceAddress, sensorInfo{productCode});

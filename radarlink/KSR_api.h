@@ -155,6 +155,8 @@ private:
     template <class Decode>
     static VRD5300_Result_t exchangeLocked(VRDHandleIntern_t& port, const KSR_Bytes& request, uint32_t t, Decode decode);
     static VRD5300_Result_t checkAnswer(const KSR_Bytes& answer);
+    // The 16-bit field of a short answer; 28 when it is cut short.
+    static VRD5300_Result_t decodeU16(const KSR_Bytes& answer, uint16_t* v);
     static bool allGiven(std::initializer_list<const void*> outputs)
     {
         for (const void* p : outputs)
