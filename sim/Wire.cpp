@@ -86,16 +86,4 @@ QByteArray frameSd3(quint8 da, quint8 sa, const QByteArray& payload)
     return t;
 }
 
-QByteArray frameSd1(quint8 h1, quint8 h2, quint8 code)
-{
-    QByteArray t;
-    putU8(t, SD1);
-    putU8(t, h1);
-    putU8(t, h2);
-    putU8(t, code);
-    putU8(t, sum(t, 1, 3));
-    putU8(t, ED);
-    return t;
-}
-
 }  // namespace Wire

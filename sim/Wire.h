@@ -29,8 +29,6 @@ quint8 sum(const QByteArray& in, int from, int to);
 QByteArray frameSd2(quint8 da, quint8 sa, const QByteArray& payload);
 // A2 DA SA payload FCS 16.
 QByteArray frameSd3(quint8 da, quint8 sa, const QByteArray& payload);
-// 10 h1 h2 code FCS 16.
-QByteArray frameSd1(quint8 h1, quint8 h2, quint8 code);
 
 // Position of the checksum byte of a complete telegram.
 inline int checksumPos(const QByteArray& t) { return t.size() - 2; }
