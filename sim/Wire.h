@@ -12,6 +12,10 @@ constexpr quint8 SD3 = 0xA2;
 constexpr quint8 ED = 0x16;
 constexpr quint8 NEGATIVE = 0xFD;
 
+// A float's IEEE-754 bit pattern and back.
+quint32 floatBits(float v);
+float bitsFloat(quint32 bits);
+
 void putU8(QByteArray& out, quint8 v);
 void putU16(QByteArray& out, quint16 v);
 void putU32(QByteArray& out, quint32 v);
