@@ -22,7 +22,6 @@ public:
     // `hangup`, which is no answer fault). Returns an error text or "".
     QString configure(const QStringList& args);
     void clear() { m_kind = Kind::None; m_remaining = -1; }
-    bool active() const { return m_kind != Kind::None; }
     QString describe() const;
 
     // Turns one answer into what actually goes on the line. `refusal` is the

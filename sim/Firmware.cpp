@@ -170,7 +170,7 @@ QByteArray Firmware::measurement(quint16 bin, quint8 host)
     // the level in dB, the noise as the mean level of the bins away from it.
     const quint16 k = bin > 255 ? 255 : bin;
     const RawRecord r = m_raw.currentRecord();
-    const int n = r.samples > 256 ? 256 : r.samples;
+    const int n = r.held();
     double level = -200.0, noiseLevel = -200.0, phase = 0.0;
     if (n > 0) {
         std::complex<double> mean;
@@ -394,9 +394,8 @@ QByteArray Firmware::rawData(const QByteArray& p, quint8 host)
     Wire::putU16(a, r.samples);
     Wire::putU16(a, r.header);
     Wire::putU32(a, 0);
-    const int n = r.samples > 256 ? 256 : r.samples;
     for (const auto* block : {&r.fa, &r.fb})
-        for (int i = 0; i < 2 * n; ++i)
+        for (int i = 0; i < 2 * r.held(); ++i)
             Wire::putU16(a, quint16((*block)[i]));
     a.append(QByteArray(2064 - 5 - a.size(), '\0'));
     return Wire::frameSd3(host, quint8(m_state.address), a);

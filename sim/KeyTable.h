@@ -17,7 +17,6 @@ public:
     void addFloat(const QString& key, float* value);
     void addFlag(const QString& key, bool* value);
 
-    bool has(const QString& key) const { return m_fields.contains(key); }
     QString get(const QString& key, bool* ok) const;
     QString set(const QString& key, const QString& value);
     QStringList keys() const { return m_fields.keys(); }

@@ -1,26 +1,7 @@
 #include "ParameterStore.h"
 
 #include "KeyTable.h"
-
-#include <cstring>
-
-namespace {
-
-quint32 floatBits(float f)
-{
-    quint32 b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-float bitsFloat(quint32 b)
-{
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
-}  // namespace
+#include "Wire.h"
 
 ParameterStore::ParameterStore()
     : m_runtime(defaults()), m_flash(defaults())
@@ -46,7 +27,7 @@ std::array<quint32, ParameterStore::count> ParameterStore::defaults()
     const quint16 u[count] = {2048, 5, 3, 10, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     std::array<quint32, count> d{};
     for (int id = 0; id < count; ++id)
-        d[id] = typeOf(id) == Type::UI16 ? u[id] : floatBits(f[id]);
+        d[id] = typeOf(id) == Type::UI16 ? u[id] : Wire::floatBits(f[id]);
     return d;
 }
 
@@ -69,14 +50,14 @@ bool ParameterStore::parse(quint32 id, const QString& text, quint32* pattern) co
     float f;
     if (!KeyTable::parseFloat(text, &f))
         return false;
-    *pattern = floatBits(f);
+    *pattern = Wire::floatBits(f);
     return true;
 }
 
 QString ParameterStore::format(quint32 pattern, quint32 id) const
 {
     return typeOf(id) == Type::UI16 ? QString::number(pattern & 0xFFFF)
-                                    : KeyTable::formatFloat(bitsFloat(pattern));
+                                    : KeyTable::formatFloat(Wire::bitsFloat(pattern));
 }
 
 bool ParameterStore::setAlter(quint32 id, const QString& value)

@@ -38,9 +38,8 @@ RawRecord RawSignal::generate(const RawSettings& s)
     RawRecord r;
     r.samples = quint16(s.samples);
     r.header = quint16(s.header);
-    const int n = std::min<int>(int(s.samples), 256);
-    fill(r.fa, s.fa, n);
-    fill(r.fb, s.fb, n);
+    fill(r.fa, s.fa, r.held());
+    fill(r.fb, s.fb, r.held());
     return r;
 }
 

@@ -30,6 +30,9 @@ struct RawRecord {
     quint16 header = 0;
     std::array<qint16, 512> fa{};  // I, Q, I, Q ...
     std::array<qint16, 512> fb{};
+
+    // The announced count may exceed what a block can hold.
+    int held() const { return samples > 256 ? 256 : samples; }
 };
 
 class RawSignal

@@ -16,7 +16,6 @@ public:
     TargetScene();
     // Advances the scene by one frame and returns the targets of that frame.
     QVector<Target> nextFrame();
-    int count() const { return m_count; }
     void registerKeys(KeyTable& keys);
 
 private:

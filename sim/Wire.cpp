@@ -4,6 +4,20 @@
 
 namespace Wire {
 
+quint32 floatBits(float v)
+{
+    quint32 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+float bitsFloat(quint32 bits)
+{
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 void putU8(QByteArray& out, quint8 v) { out.append(char(v)); }
 
 void putU16(QByteArray& out, quint16 v)
@@ -20,9 +34,7 @@ void putU32(QByteArray& out, quint32 v)
 
 void putF32(QByteArray& out, float v)
 {
-    quint32 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    putU32(out, bits);
+    putU32(out, floatBits(v));
 }
 
 quint8 u8(const QByteArray& in, int pos)
@@ -42,10 +54,7 @@ quint32 u32(const QByteArray& in, int pos)
 
 float f32(const QByteArray& in, int pos)
 {
-    const quint32 bits = u32(in, pos);
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    return bitsFloat(u32(in, pos));
 }
 
 quint8 sum(const QByteArray& in, int from, int to)
@@ -82,18 +91,6 @@ QByteArray frameSd3(quint8 da, quint8 sa, const QByteArray& payload)
     putU8(t, sa);
     t.append(payload);
     putU8(t, sum(t, 1, t.size() - 1));
-    putU8(t, ED);
-    return t;
-}
-
-QByteArray frameSd1(quint8 h1, quint8 h2, quint8 code)
-{
-    QByteArray t;
-    putU8(t, SD1);
-    putU8(t, h1);
-    putU8(t, h2);
-    putU8(t, code);
-    putU8(t, sum(t, 1, 3));
     putU8(t, ED);
     return t;
 }

@@ -12,6 +12,10 @@ constexpr quint8 SD3 = 0xA2;
 constexpr quint8 ED = 0x16;
 constexpr quint8 NEGATIVE = 0xFD;
 
+// A float's IEEE-754 bit pattern and back.
+quint32 floatBits(float v);
+float bitsFloat(quint32 bits);
+
 void putU8(QByteArray& out, quint8 v);
 void putU16(QByteArray& out, quint16 v);
 void putU32(QByteArray& out, quint32 v);
@@ -29,8 +33,6 @@ quint8 sum(const QByteArray& in, int from, int to);
 QByteArray frameSd2(quint8 da, quint8 sa, const QByteArray& payload);
 // A2 DA SA payload FCS 16.
 QByteArray frameSd3(quint8 da, quint8 sa, const QByteArray& payload);
-// 10 h1 h2 code FCS 16.
-QByteArray frameSd1(quint8 h1, quint8 h2, quint8 code);
 
 // Position of the checksum byte of a complete telegram.
 inline int checksumPos(const QByteArray& t) { return t.size() - 2; }
