@@ -3,6 +3,7 @@
 #pragma once
 
 #include "VRD5300.h"
+#include "targetlistmetatype.h"
 
 #include <QColor>
 #include <QFile>
@@ -11,16 +12,10 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QMetaType>
 #include <QString>
 #include <QTimer>
 
 #include <cstdint>
-
-#ifndef VISTREL_TARGETLIST_METATYPE
-#define VISTREL_TARGETLIST_METATYPE
-Q_DECLARE_METATYPE(VRD5300_TargetList_t)
-#endif
 
 class AboutDialog;
 class FirmwareUpdate;

@@ -37,15 +37,13 @@ void SerialPortList::setEnumerator(std::function<QList<SerialPortEntry>()> funct
 
 void SerialPortList::fill(QComboBox* comboBox, QMultiMap<QString, QString>& portsByManufacturer)
 {
-    const QList<SerialPortEntry> ports = enumerate();
     QStringList names;
     QStringList manufacturers;
-    for (const SerialPortEntry& port : ports) {
+    for (const SerialPortEntry& port : enumerate()) {
         names.append(port.portName);
         manufacturers.append(port.manufacturer);
+        portsByManufacturer.insert(port.manufacturer, port.portName);
     }
-    for (int i = 0; i < names.size(); ++i)
-        portsByManufacturer.insert(manufacturers.at(i), names.at(i));
 
     // Listed in the system's order in both cases; only the current entry differs.
     comboBox->addItems(names);

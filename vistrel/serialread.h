@@ -3,8 +3,8 @@
 #pragma once
 
 #include "VRD5300.h"
+#include "targetlistmetatype.h"
 
-#include <QMetaType>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -15,12 +15,6 @@
 
 class QTimer;
 class qRecordData;
-
-// Records cross from the worker thread to the GUI thread by value.
-#ifndef VISTREL_TARGETLIST_METATYPE
-#define VISTREL_TARGETLIST_METATYPE
-Q_DECLARE_METATYPE(VRD5300_TargetList_t)
-#endif
 
 class serialread : public QObject
 {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "VRD5300.h"
+#include "targetlistmetatype.h"
 
 #include <QColor>
 #include <QList>
-#include <QMetaType>
 #include <QPixmap>
 #include <QString>
 #include <QVector>
@@ -26,11 +26,6 @@ class swplot;
 
 typedef float float32_it;
 typedef uint32_t uint32_it;
-
-#ifndef VISTREL_TARGETLIST_METATYPE
-#define VISTREL_TARGETLIST_METATYPE
-Q_DECLARE_METATYPE(VRD5300_TargetList_t)
-#endif
 
 struct PlotMarker {
     double x = 0.0;      // range x pixelsPerMetre
