@@ -27,7 +27,7 @@ qserialportclass::qserialportclass()
 qserialportclass::~qserialportclass()
 {
     // normally stopped by the proxy already; this is the safety net
-    stopThread(60000);
+    stopThread(THREAD_STOP_WAIT_MS);
     // a thread that ended on its own left its port behind; it is joined, so
     // nothing else can touch the port any more
     releasePort();

@@ -26,6 +26,8 @@ public:
     void stopThread(unsigned long waitMs);
 
     static constexpr size_t RECEIVE_BUFFER = 1048576;
+    // how long closing a port waits for its worker thread before terminating it
+    static constexpr unsigned long THREAD_STOP_WAIT_MS = 60000;
     // Bounds of one exchange, so that a babbling line cannot hold a caller.
     static constexpr size_t MAX_COLLECT_BYTES = 65536;
     static qint64 totalTimeLimitMs(quint32 timeoutMs) { return 10 * qint64(timeoutMs) + 1000; }

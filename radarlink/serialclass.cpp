@@ -16,7 +16,7 @@ serialclass::serialclass()
 serialclass::~serialclass()
 {
     // the port object goes in its own thread, the thread is joined, then the worker goes
-    m_worker->stopThread(THREAD_STOP_WAIT_MS);
+    m_worker->stopThread(qserialportclass::THREAD_STOP_WAIT_MS);
     delete m_worker;
 }
 

@@ -21,7 +21,6 @@ public:
     VRD5300_Result_t CloseSerialPort();
     VRD5300_Result_t SendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs);
 
-    static constexpr unsigned long THREAD_STOP_WAIT_MS = 60000;
 
 signals:
     // Blocking connections: the arguments are used in place, never copied.
