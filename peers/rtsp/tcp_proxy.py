@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""A TCP relay between the viewer and the loopback camera that can fail.
+
+  tcp_proxy.py <target port>
+
+Relays every connection to 127.0.0.1:<target port>. Writes "READY <port>" on
+stdout when it listens. Commands on stdin, one per line, each answered with
+"OK <command>":
+  stall    stop relaying in both directions (connections stay open)
+  resume   relay again, with what was held back
+  cut      close every relayed connection (new ones are still relayed)
+End of stdin stops it.
+"""
+import selectors
+import socket
+import sys
+
+
+def main():
+    target = int(sys.argv[1])
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    print("READY %d" % listener.getsockname()[1], flush=True)
+    selector = selectors.DefaultSelector()
+    selector.register(listener, selectors.EVENT_READ)
+    selector.register(sys.stdin, selectors.EVENT_READ)
+    peer = {}
+    stalled = False
+
+    def close(conn):
+        for c in (conn, peer.get(conn)):
+            if c is None:
+                continue
+            try:
+                selector.unregister(c)
+            except (KeyError, ValueError):
+                pass
+            peer.pop(c, None)
+            c.close()
+
+    def set_reading(enabled):
+        for c in list(peer):
+            try:
+                if enabled:
+                    selector.register(c, selectors.EVENT_READ)
+                else:
+                    selector.unregister(c)
+            except (KeyError, ValueError):
+                pass
+
+    while True:
+        for key, _ in selector.select():
+            conn = key.fileobj
+            if conn is sys.stdin:
+                line = sys.stdin.readline()
+                if not line:
+                    return 0
+                command = line.strip()
+                if command == "stall" and not stalled:
+                    stalled = True
+                    set_reading(False)
+                elif command == "resume" and stalled:
+                    stalled = False
+                    set_reading(True)
+                elif command == "cut":
+                    for c in list(peer):
+                        if c in peer:
+                            close(c)
+                print("OK " + command, flush=True)
+            elif conn is listener:
+                client, _ = listener.accept()
+                upstream = socket.create_connection(("127.0.0.1", target))
+                peer[client] = upstream
+                peer[upstream] = client
+                if not stalled:
+                    selector.register(client, selectors.EVENT_READ)
+                    selector.register(upstream, selectors.EVENT_READ)
+            elif conn in peer:
+                try:
+                    data = conn.recv(65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    close(conn)
+                    continue
+                try:
+                    peer[conn].sendall(data)
+                except OSError:
+                    close(conn)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
