@@ -32,6 +32,7 @@ public:
     // stopped for a network camera (the video then repeats the last picture).
     bool isActive() const { return active; }
     QByteArray currentDeviceName() const { return deviceName; }
+    CameraFrameGrabber* viewfinder() const { return grabber; }
     // Stops the device, keeping `active` and the last picture.
     void stopDevice();
 

@@ -16,13 +16,35 @@ namespace {
 constexpr double kNominalMsPerPicture = 1000.0 / 25.0;
 }
 
+namespace {
+// The recording video has no sound. Without this the player opens the sound
+// server first, and on a machine without one every load waits for it.
+QMediaPlayer* silentPlayer(QObject* parent)
+{
+    if (!qEnvironmentVariableIsSet("QT_GSTREAMER_PLAYBIN_AUDIOSINK"))
+        qputenv("QT_GSTREAMER_PLAYBIN_AUDIOSINK", "fakesink");
+    return new QMediaPlayer(parent);
+}
+}  // namespace
+
 qVideoDecoder::qVideoDecoder(int videoCycleTime)
-    : QWidget(nullptr), player(new QMediaPlayer(this)), displayLabel(new videolabelclass),
+    : QWidget(nullptr), player(silentPlayer(this)), displayLabel(new videolabelclass),
       grabber(new CameraFrameGrabber(this)), cycleTimeMs(videoCycleTime)
 {
     player->setVideoOutput(grabber);
     connect(grabber, &CameraFrameGrabber::frameAvailable, this, &qVideoDecoder::slotReceiveImage);
     connect(player, &QMediaPlayer::durationChanged, this, &qVideoDecoder::durationChanged);
+    // A position asked for while the video was still loading is taken again
+    // once the player can seek.
+    connect(player, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        int frame;
+        {
+            QMutexLocker lock(&mutex);
+            frame = videoOpen && seekable ? currentFrame : 0;
+        }
+        if (frame > 0)
+            setPositionForFrame(frame);
+    });
     connect(player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, [this] {
         qDebug().noquote() << "video player error:" << player->errorString();
         {
