@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """A TCP relay between the viewer and the loopback camera that can fail.
 
-  tcp_proxy.py <target port>
+  tcp_proxy.py <target port> [--drop-first N]
 
-Relays every connection to 127.0.0.1:<target port>. Writes "READY <port>" on
+Relays every connection to 127.0.0.1:<target port>; with --drop-first the
+first N connections are closed as soon as they are accepted (a camera that
+answers only at the second attempt). Writes "READY <port>" on
 stdout when it listens. Commands on stdin, one per line, each answered with
 "OK <command>":
   stall    stop relaying in both directions (connections stay open)
   resume   relay again, with what was held back
   cut      close every relayed connection (new ones are still relayed)
+  refuse   close new connections at once, from now on
+  accept   relay new connections again
 End of stdin stops it.
 """
 import selectors
@@ -18,6 +22,10 @@ import sys
 
 def main():
     target = int(sys.argv[1])
+    drop = 0
+    if "--drop-first" in sys.argv:
+        drop = int(sys.argv[sys.argv.index("--drop-first") + 1])
+    refusing = False
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
@@ -64,6 +72,10 @@ def main():
                 elif command == "resume" and stalled:
                     stalled = False
                     set_reading(True)
+                elif command == "refuse":
+                    refusing = True
+                elif command == "accept":
+                    refusing = False
                 elif command == "cut":
                     for c in list(peer):
                         if c in peer:
@@ -71,6 +83,10 @@ def main():
                 print("OK " + command, flush=True)
             elif conn is listener:
                 client, _ = listener.accept()
+                if drop > 0 or refusing:
+                    drop = max(0, drop - 1)
+                    client.close()
+                    continue
                 upstream = socket.create_connection(("127.0.0.1", target))
                 peer[client] = upstream
                 peer[upstream] = client

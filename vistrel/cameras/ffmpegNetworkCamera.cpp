@@ -33,7 +33,7 @@ qint64 nowMs()
 // The stream address with its credentials never goes to the debug stream.
 void say(const char* text)
 {
-    qDebug().noquote() << text << "\n";
+    qDebug().noquote().nospace() << text << "\n";
 }
 
 }  // namespace
