@@ -9,7 +9,6 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
-#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -114,38 +113,38 @@ void qVideoEncoder::encodeFrame(const QImage& image)
 
     imageWidth = kMaxWidth;
     imageHeight = kMaxHeight;
-    QImage picture = image.scaled(imageWidth, imageHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
-
     if (!opened) {
         if (lastFailedOpen.isValid() && lastFailedOpen.elapsed() < kReopenPauseMs)
             return;
-        // 4:2:0 needs even sides.
-        const int width = qMax(2, picture.width() & ~1);
-        const int height = qMax(2, picture.height() & ~1);
-        if (!openVideo(width, height)) {
+        // Fitted into 640 x 360 with its aspect ratio; 4:2:0 needs even sides.
+        const QSize fitted = image.size().scaled(imageWidth, imageHeight, Qt::KeepAspectRatio);
+        if (!openVideo(qMax(2, fitted.width() & ~1), qMax(2, fitted.height() & ~1))) {
             lastFailedOpen.start();
             return;
         }
         lastFailedOpen.invalidate();
     }
 
-    // Every picture of one video has the size of its first one, whatever the
-    // camera does meanwhile.
-    const QSize size(codecContext->width, codecContext->height);
-    if (picture.size() != size)
-        picture = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    picture = picture.convertToFormat(QImage::Format_RGB888);
-
+    // One pass scales the picture to the video's size (every picture of one
+    // video has the size of its first, whatever the camera does meanwhile)
+    // and converts it; rows are read with the picture's own stride.
+    const QImage picture = image.format() == QImage::Format_RGB888 ? image
+                                                                   : image.convertToFormat(QImage::Format_RGB888);
+    scaler = sws_getCachedContext(scaler, picture.width(), picture.height(), AV_PIX_FMT_RGB24, codecContext->width,
+                                  codecContext->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
+                                  nullptr);
+    if (!scaler) {
+        noteError(QStringLiteral("Error creating the picture converter"));
+        return;
+    }
     int result = av_frame_make_writable(yuvFrame);
     if (result < 0) {
         noteError(QStringLiteral("Error preparing a frame for encoding: ") + ffmpegError(result));
         return;
     }
-    const int rowBytes = 3 * size.width();
-    for (int y = 0; y < size.height(); ++y)
-        std::memcpy(rgbFrame->data[0] + y * rgbFrame->linesize[0], picture.constScanLine(y), rowBytes);
-    if (sws_scale(scaler, rgbFrame->data, rgbFrame->linesize, 0, size.height(), yuvFrame->data,
-                  yuvFrame->linesize) <= 0) {
+    const uint8_t* const source[4] = {picture.constBits(), nullptr, nullptr, nullptr};
+    const int sourceStride[4] = {int(picture.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(scaler, source, sourceStride, 0, picture.height(), yuvFrame->data, yuvFrame->linesize) <= 0) {
         noteError(QStringLiteral("Error converting a frame for encoding"));
         return;
     }
@@ -245,23 +244,14 @@ bool qVideoEncoder::openVideo(int width, int height)
     headerWritten = true;
 
     yuvFrame = av_frame_alloc();
-    rgbFrame = av_frame_alloc();
     packet = av_packet_alloc();
-    if (!yuvFrame || !rgbFrame || !packet)
+    if (!yuvFrame || !packet)
         return fail("cant allocate frames");
     yuvFrame->format = AV_PIX_FMT_YUV420P;
     yuvFrame->width = width;
     yuvFrame->height = height;
-    rgbFrame->format = AV_PIX_FMT_RGB24;
-    rgbFrame->width = width;
-    rgbFrame->height = height;
-    if ((result = av_frame_get_buffer(yuvFrame, 0)) < 0 || (result = av_frame_get_buffer(rgbFrame, 0)) < 0)
+    if ((result = av_frame_get_buffer(yuvFrame, 0)) < 0)
         return fail("cant allocate frames", result);
-
-    scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
-                            SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler)
-        return fail("cant create scaler");
 
     opened = true;
     return true;
@@ -286,7 +276,6 @@ void qVideoEncoder::closeVideo()
     sws_freeContext(scaler);
     scaler = nullptr;
     av_frame_free(&yuvFrame);
-    av_frame_free(&rgbFrame);
     av_packet_free(&packet);
     avformat_free_context(formatContext);
     formatContext = nullptr;

@@ -65,8 +65,7 @@ private:
     int imageWidth;
     int imageHeight;
     mutable std::mutex mutex;  // std::mutex: visible to thread checkers
-    SwsContext* scaler = nullptr;
-    AVFrame* rgbFrame = nullptr;
+    SwsContext* scaler = nullptr;  // RGB24 at the picture's size to YUV420P at the video's, bilinear
     AVFrame* yuvFrame = nullptr;
     AVStream* stream = nullptr;
     const AVCodec* codec = nullptr;
