@@ -6,8 +6,9 @@ SETUP and PLAY with 200 OK, then stays silent; everything else gets 200 OK
 too. Writes "READY <port>" on stdout when it listens. Ends with stdin.
 """
 import selectors
-import socket
 import sys
+
+import loopback
 
 SDP = ("v=0\r\n"
        "o=- 1 1 IN IP4 127.0.0.1\r\n"
@@ -46,12 +47,7 @@ def answer(request, port):
 
 
 def main():
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(16)
-    port = listener.getsockname()[1]
-    print("READY %d" % port, flush=True)
+    listener, port = loopback.listen()
     selector = selectors.DefaultSelector()
     selector.register(listener, selectors.EVENT_READ)
     selector.register(sys.stdin, selectors.EVENT_READ)

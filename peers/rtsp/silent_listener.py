@@ -9,22 +9,19 @@
 Writes "READY <port>" on stdout when the port is in place. Ends with stdin.
 """
 import selectors
-import socket
 import sys
+
+import loopback
 
 
 def main():
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    port = listener.getsockname()[1]
-    if "--refuse" in sys.argv[1:]:
+    refuse = "--refuse" in sys.argv[1:]
+    listener, port = loopback.listen(announce=not refuse)
+    if refuse:
         listener.close()
         print("READY %d" % port, flush=True)
         sys.stdin.read()
         return 0
-    listener.listen(16)
-    print("READY %d" % port, flush=True)
     selector = selectors.DefaultSelector()
     selector.register(listener, selectors.EVENT_READ)
     selector.register(sys.stdin, selectors.EVENT_READ)

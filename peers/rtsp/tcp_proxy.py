@@ -19,6 +19,8 @@ import selectors
 import socket
 import sys
 
+import loopback
+
 
 def main():
     target = int(sys.argv[1])
@@ -26,11 +28,7 @@ def main():
     if "--drop-first" in sys.argv:
         drop = int(sys.argv[sys.argv.index("--drop-first") + 1])
     refusing = False
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(16)
-    print("READY %d" % listener.getsockname()[1], flush=True)
+    listener, _ = loopback.listen()
     selector = selectors.DefaultSelector()
     selector.register(listener, selectors.EVENT_READ)
     selector.register(sys.stdin, selectors.EVENT_READ)

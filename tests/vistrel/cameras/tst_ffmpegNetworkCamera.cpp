@@ -5,6 +5,7 @@
 #include "ffmpegNetworkCamera.h"
 
 #include "PeerProcess.h"
+#include "MessageLog.h"
 #include "PictureCode.h"
 
 #include <QElapsedTimer>
@@ -18,16 +19,6 @@
 namespace {
 
 constexpr char kMarkerPassword[] = "Zq7markerPW";
-
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    g_messages << text;
-    if (g_previous)
-        g_previous(type, context, text);
-}
 
 // Captures until a picture is there; the picture, or a null image.
 QImage firstPicture(ffmpegNetworkCamera& client, int withinMs = 10000)
@@ -72,6 +63,7 @@ class tst_ffmpegNetworkCamera : public QObject
     Q_OBJECT
 
 private:
+    MessageLog log;
     PeerProcess camera;
     QTemporaryFile stderrCopy;
     int savedStderr = -1;
@@ -79,20 +71,19 @@ private:
 private slots:
     void initTestCase()
     {
+        log.install();
         // FFmpeg's own log must stay silent: everything written to stderr
         // during the test is kept and searched at the end.
         QVERIFY(stderrCopy.open());
         fflush(stderr);
         savedStderr = dup(STDERR_FILENO);
         QVERIFY(dup2(stderrCopy.handle(), STDERR_FILENO) >= 0);
-        g_previous = qInstallMessageHandler(collect);
         QVERIFY(camera.start(QStringLiteral("rtsp_server.py")));
     }
 
     void cleanupTestCase()
     {
         camera.stop();
-        qInstallMessageHandler(g_previous);
         fflush(stderr);
         dup2(savedStderr, STDERR_FILENO);
         close(savedStderr);
@@ -158,7 +149,7 @@ private slots:
         {
             ffmpegNetworkCamera client;
             QVERIFY(!client.openStream(locked.url(QStringLiteral("viewer:wrong") + kMarkerPassword)));
-            QVERIFY(g_messages.contains(QStringLiteral("FFMPEG: Can not open this file\n")));
+            QVERIFY(MessageLog::messages().contains(QStringLiteral("FFMPEG: Can not open this file\n")));
         }
         {
             ffmpegNetworkCamera client;
@@ -201,8 +192,8 @@ private slots:
         QVERIFY(!ok);
         QVERIFY2(ms >= 7900 && ms < 10500, qPrintable(QString::number(ms)));
         // what the stream information found by then: nothing, or no size
-        QVERIFY(g_messages.contains(QStringLiteral("FFMPEG: Unable to get stream info\n"))
-                || g_messages.contains(QStringLiteral("FFMPEG: Wrong Picture size\n")));
+        QVERIFY(MessageLog::messages().contains(QStringLiteral("FFMPEG: Unable to get stream info\n"))
+                || MessageLog::messages().contains(QStringLiteral("FFMPEG: Wrong Picture size\n")));
         QVERIFY(!client.captureFrame());
     }
 
@@ -280,7 +271,7 @@ private slots:
         QVERIFY(relay.command("cut"));
         QElapsedTimer clock;
         clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT(g_messages.contains(QStringLiteral("Trying to Reconnect...\n"))
+        QTRY_VERIFY_WITH_TIMEOUT(MessageLog::messages().contains(QStringLiteral("Trying to Reconnect...\n"))
                                      || (client.captureFrame(), false),
                                  20000);
         QVERIFY(clock.elapsed() >= 3900);
@@ -318,9 +309,9 @@ private slots:
         QVERIFY(!all.contains(kMarkerPassword));
         QVERIFY(!all.contains("rtsp://"));
         QVERIFY(!all.contains("401"));
-        QVERIFY(!g_messages.join('\n').contains(QLatin1String(kMarkerPassword)));
-        QVERIFY(!g_messages.join('\n').contains(QLatin1String("rtsp://")));
-        QVERIFY(g_messages.contains(QStringLiteral("FFMPEG: initial successful\n")));
+        QVERIFY(!MessageLog::joined().contains(QLatin1String(kMarkerPassword)));
+        QVERIFY(!MessageLog::joined().contains(QLatin1String("rtsp://")));
+        QVERIFY(MessageLog::messages().contains(QStringLiteral("FFMPEG: initial successful\n")));
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "../ModalBoxWatcher.h"
 #include "PeerProcess.h"
+#include "MessageLog.h"
 #include "PictureCode.h"
 #include "VideoFileProbe.h"
 
@@ -28,16 +29,6 @@ namespace {
 
 constexpr char kMarkerPassword[] = "Pw4markerZz";
 
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    g_messages << text;
-    if (g_previous)
-        g_previous(type, context, text);
-}
-
 QVector<int> codesIn(const QString& video)
 {
     QVector<int> codes;
@@ -53,6 +44,7 @@ class tst_myCamera : public QObject
     Q_OBJECT
 
 private:
+    MessageLog log;
     PeerProcess server;
     QTemporaryDir work;
     QString tempFolder;
@@ -90,18 +82,13 @@ private:
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collect);
+        log.install();
         QVERIFY(work.isValid());
         tempFolder = work.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tempFolder));
         qputenv("TMPDIR", tempFolder.toLocal8Bit());
         QVERIFY(server.start(QStringLiteral("rtsp_server.py"),
                              {QStringLiteral("--user=viewer"), QStringLiteral("--password=") + kMarkerPassword}));
-    }
-
-    void cleanupTestCase()
-    {
-        qInstallMessageHandler(g_previous);
     }
 
     // Without a local camera: only the network entry; page 0 holds the local
@@ -148,7 +135,7 @@ private slots:
     {
         myCamera panel;
         panel.show();
-        g_messages.clear();
+        MessageLog::clear();
         QVERIFY(panel.connectNetworkCamera(credentialsUrl()));
         QCOMPARE(panel.currentMode(), int(myCamera::NetworkCamera));
         QCOMPARE(stack(panel)->currentIndex(), 1);
@@ -279,7 +266,7 @@ private slots:
                 for (int i = 0; i < combo->count(); ++i)
                     QVERIFY(!combo->itemText(i).contains(QLatin1String(kMarkerPassword)));
         }
-        QVERIFY(!g_messages.join('\n').contains(QLatin1String(kMarkerPassword)));
+        QVERIFY(!MessageLog::joined().contains(QLatin1String(kMarkerPassword)));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "networkCamera.h"
 
 #include "PeerProcess.h"
+#include "MessageLog.h"
 #include "PictureCode.h"
 #include "VideoFileProbe.h"
 
@@ -17,16 +18,6 @@
 #include <atomic>
 
 namespace {
-
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    g_messages << text;
-    if (g_previous)
-        g_previous(type, context, text);
-}
 
 // The acquisition thread asking for a picture every few ms while it runs.
 class Acquisition
@@ -63,6 +54,7 @@ class tst_networkCamera : public QObject
     Q_OBJECT
 
 private:
+    MessageLog log;
     PeerProcess server;
     QTemporaryDir work;
 
@@ -74,19 +66,14 @@ private:
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collect);
+        log.install();
         QVERIFY(work.isValid());
         QVERIFY(server.start(QStringLiteral("rtsp_server.py")));
     }
 
-    void cleanupTestCase()
-    {
-        qInstallMessageHandler(g_previous);
-    }
-
     void init()
     {
-        g_messages.clear();
+        MessageLog::clear();
     }
 
     // Open: the picture shows the stream, the encoder hears its size twice.
@@ -123,8 +110,8 @@ private slots:
                             {QString::number(server.port), QStringLiteral("--drop-first"), QStringLiteral("1")}));
         networkCamera camera;
         QVERIFY(camera.slotInitNetworkStream(relay.url()));
-        QCOMPARE(g_messages.filter(QStringLiteral("FFMPEG: initial successful")).size(), 1);
-        QCOMPARE(g_messages.filter(QStringLiteral("FFMPEG: Can not open this file")).size(), 1);
+        QCOMPARE(MessageLog::messages().filter(QStringLiteral("FFMPEG: initial successful")).size(), 1);
+        QCOMPARE(MessageLog::messages().filter(QStringLiteral("FFMPEG: Can not open this file")).size(), 1);
     }
 
     void twoFailuresLeaveNoAddress()
@@ -134,7 +121,7 @@ private slots:
         networkCamera camera;
         QVERIFY(camera.slotInitNetworkStream(server.url()));
         QVERIFY(!camera.slotInitNetworkStream(refused.url()));
-        QCOMPARE(g_messages.filter(QStringLiteral("FFMPEG: Can not open this file")).size(), 2);
+        QCOMPARE(MessageLog::messages().filter(QStringLiteral("FFMPEG: Can not open this file")).size(), 2);
         QVERIFY(camera.currentUrl().isEmpty());
         QVERIFY(!camera.isStreaming());
         QVERIFY(!camera.pictureWidget()->source());
@@ -227,8 +214,8 @@ private slots:
         QVERIFY(relay.command("refuse"));
         QVERIFY(relay.command("cut"));
         QTRY_VERIFY_WITH_TIMEOUT(!camera.isStreaming(), 20000);
-        QVERIFY(g_messages.contains(QStringLiteral("Trying to Reconnect...\n")));
-        QCOMPARE(g_messages.filter(QStringLiteral("Network camera stopped")).size(), 1);
+        QVERIFY(MessageLog::messages().contains(QStringLiteral("Trying to Reconnect...\n")));
+        QCOMPARE(MessageLog::messages().filter(QStringLiteral("Network camera stopped")).size(), 1);
         QVERIFY(!camera.pictureWidget()->source());
         // and it opens again afterwards
         QVERIFY(relay.command("accept"));

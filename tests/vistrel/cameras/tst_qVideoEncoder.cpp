@@ -2,6 +2,7 @@
 // to its final name, and what happens when the disk or the camera misbehaves.
 #include "qVideoEncoder.h"
 
+#include "MessageLog.h"
 #include "PictureCode.h"
 #include "VideoFileProbe.h"
 
@@ -16,16 +17,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    g_messages << text;
-    if (g_previous)
-        g_previous(type, context, text);
-}
 
 // Points QDir::tempPath() elsewhere for one test.
 class TempFolder
@@ -66,22 +57,23 @@ class tst_qVideoEncoder : public QObject
     Q_OBJECT
 
 private:
+    MessageLog log;
     QTemporaryDir work;
     QString tempFolder;
 
 private slots:
     void initTestCase()
     {
+        log.install();
         QVERIFY(work.isValid());
         tempFolder = work.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tempFolder));
         qputenv("TMPDIR", tempFolder.toLocal8Bit());
-        g_previous = qInstallMessageHandler(collect);
     }
 
     void init()
     {
-        g_messages.clear();
+        MessageLog::clear();
     }
 
     void bitRate_data()
@@ -290,7 +282,7 @@ private slots:
             kept = result.keptVideo;
             QVERIFY(!kept.isEmpty());
             QVERIFY(!encoder.isOpened());
-            QVERIFY(g_messages.join('\n').contains(kept));
+            QVERIFY(MessageLog::joined().contains(kept));
             // the next recording neither reuses nor removes it
             encoder.encodeFrame(picturecode::make(5, 640, 480));
             QVERIFY(encoder.temporaryVideo() != kept);
@@ -314,10 +306,10 @@ private slots:
             for (int i = 0; i < 20; ++i)
                 encoder.encodeFrame(picturecode::make(i, 640, 480));
             if (clock.elapsed() < 900)
-                QCOMPARE(g_messages.filter(QStringLiteral("cant open file")).size(), 1);
+                QCOMPARE(MessageLog::messages().filter(QStringLiteral("cant open file")).size(), 1);
             QVERIFY(!encoder.isOpened());
             QTRY_VERIFY_WITH_TIMEOUT((encoder.encodeFrame(picturecode::make(0, 640, 480)),
-                                      g_messages.filter(QStringLiteral("cant open file")).size() == 2),
+                                      MessageLog::messages().filter(QStringLiteral("cant open file")).size() == 2),
                                      5000);
         }
         QTRY_VERIFY_WITH_TIMEOUT((encoder.encodeFrame(picturecode::make(9, 640, 480)), encoder.isOpened()), 5000);
