@@ -1,5 +1,6 @@
 #include "ffmpegNetworkCamera.h"
 #include "ffmpegQuiet.h"
+#include "lockWithin.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -239,7 +240,7 @@ bool ffmpegNetworkCamera::captureFrame()
     AVPacket* packet = av_packet_alloc();
     if (!packet)
         return true;
-    std::unique_lock<std::timed_mutex> lock(mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     struct PacketGuard {
         AVPacket*& p;
         ~PacketGuard() { av_packet_free(&p); }
@@ -287,9 +288,9 @@ QSize ffmpegNetworkCamera::getPictureSize() const
 
 QImage ffmpegNetworkCamera::copyPicture(int timeoutMs)
 {
-    std::unique_lock<std::timed_mutex> lock(mutex, std::defer_lock);
-    if (!lock.try_lock_for(std::chrono::milliseconds(timeoutMs)))
+    if (!lockWithin(mutex, timeoutMs))
         return QImage();
+    const std::lock_guard<std::mutex> lock(mutex, std::adopt_lock);
     if (!pictureReady || !rgbBuffer || !rgbFrame)
         return QImage();
     // Rows are read with the buffer's own stride, which is padded.

@@ -41,7 +41,7 @@ public:
     QImage copyPicture(int timeoutMs);
 
     // Held during a capture, and while the picture is copied out.
-    std::timed_mutex mutex;
+    std::mutex mutex;
 
 private:
     enum Phase { Idle, Opening, StreamInfo, Reading };

@@ -1,5 +1,6 @@
 #include "ffmpegPicture.h"
 #include "ffmpegNetworkCamera.h"
+#include "lockWithin.h"
 
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -41,16 +42,16 @@ void ffmpegPicture::setSource(ffmpegNetworkCamera* source)
 
 QImage ffmpegPicture::currentImage()
 {
-    std::unique_lock<std::timed_mutex> lock(imageMutex, std::defer_lock);
-    if (!lock.try_lock_for(std::chrono::milliseconds(kLockWaitMs)))
+    if (!lockWithin(imageMutex, kLockWaitMs))
         return QImage();
+    const std::lock_guard<std::mutex> lock(imageMutex, std::adopt_lock);
     return image;
 }
 
 void ffmpegPicture::clear()
 {
     {
-        const std::lock_guard<std::timed_mutex> lock(imageMutex);
+        const std::lock_guard<std::mutex> lock(imageMutex);
         image = QImage();
     }
     label->clear();
@@ -77,9 +78,10 @@ void ffmpegPicture::slotRefreshImage()
     const QImage picture = stream->copyPicture(kLockWaitMs);
     if (!picture.isNull()) {
         {
-            std::unique_lock<std::timed_mutex> lock(imageMutex, std::defer_lock);
-            if (lock.try_lock_for(std::chrono::milliseconds(kLockWaitMs)))
+            if (lockWithin(imageMutex, kLockWaitMs)) {
                 image = picture;
+                imageMutex.unlock();
+            }
         }
         label->setPixmap(QPixmap::fromImage(picture.scaled(targetSize, Qt::KeepAspectRatio, Qt::FastTransformation)));
     }

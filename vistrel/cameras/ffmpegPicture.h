@@ -46,5 +46,5 @@ private:
     QLabel* label;
     QSize targetSize;
     quint8 stalls = 0;
-    std::timed_mutex imageMutex;  // `image`, GUI thread against the encode path
+    std::mutex imageMutex;  // `image`, GUI thread against the encode path
 };

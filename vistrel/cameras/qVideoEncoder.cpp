@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -125,11 +126,39 @@ void qVideoEncoder::encodeFrame(const QImage& image)
         lastFailedOpen.invalidate();
     }
 
-    // One pass scales the picture to the video's size (every picture of one
-    // video has the size of its first, whatever the camera does meanwhile)
-    // and converts it; rows are read with the picture's own stride.
+    // Every picture of one video has the size of its first, whatever the
+    // camera does meanwhile: one pass of the converter scales and converts.
+    // It reads a little past the rows it is given, so the picture is copied
+    // row by row into a frame of FFmpeg's own, which is padded for that.
     const QImage picture = image.format() == QImage::Format_RGB888 ? image
                                                                    : image.convertToFormat(QImage::Format_RGB888);
+    if (!rgbFrame || rgbFrame->width != picture.width() || rgbFrame->height != picture.height()) {
+        av_frame_free(&rgbFrame);
+        rgbFrame = av_frame_alloc();
+        if (!rgbFrame) {
+            noteError(QStringLiteral("Error allocating a picture"));
+            return;
+        }
+        rgbFrame->format = AV_PIX_FMT_RGB24;
+        rgbFrame->width = picture.width();
+        rgbFrame->height = picture.height();
+        const int allocated = av_frame_get_buffer(rgbFrame, 0);
+        if (allocated < 0) {
+            av_frame_free(&rgbFrame);
+            noteError(QStringLiteral("Error allocating a picture: ") + ffmpegError(allocated));
+            return;
+        }
+    }
+    int result = av_frame_make_writable(rgbFrame);
+    if (result >= 0)
+        result = av_frame_make_writable(yuvFrame);
+    if (result < 0) {
+        noteError(QStringLiteral("Error preparing a frame for encoding: ") + ffmpegError(result));
+        return;
+    }
+    const size_t rowBytes = size_t(3) * picture.width();
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(rgbFrame->data[0] + y * rgbFrame->linesize[0], picture.constScanLine(y), rowBytes);
     scaler = sws_getCachedContext(scaler, picture.width(), picture.height(), AV_PIX_FMT_RGB24, codecContext->width,
                                   codecContext->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
                                   nullptr);
@@ -137,14 +166,8 @@ void qVideoEncoder::encodeFrame(const QImage& image)
         noteError(QStringLiteral("Error creating the picture converter"));
         return;
     }
-    int result = av_frame_make_writable(yuvFrame);
-    if (result < 0) {
-        noteError(QStringLiteral("Error preparing a frame for encoding: ") + ffmpegError(result));
-        return;
-    }
-    const uint8_t* const source[4] = {picture.constBits(), nullptr, nullptr, nullptr};
-    const int sourceStride[4] = {int(picture.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(scaler, source, sourceStride, 0, picture.height(), yuvFrame->data, yuvFrame->linesize) <= 0) {
+    if (sws_scale(scaler, rgbFrame->data, rgbFrame->linesize, 0, picture.height(), yuvFrame->data,
+                  yuvFrame->linesize) <= 0) {
         noteError(QStringLiteral("Error converting a frame for encoding"));
         return;
     }
@@ -276,6 +299,7 @@ void qVideoEncoder::closeVideo()
     sws_freeContext(scaler);
     scaler = nullptr;
     av_frame_free(&yuvFrame);
+    av_frame_free(&rgbFrame);
     av_packet_free(&packet);
     avformat_free_context(formatContext);
     formatContext = nullptr;

@@ -66,6 +66,7 @@ private:
     int imageHeight;
     mutable std::mutex mutex;  // std::mutex: visible to thread checkers
     SwsContext* scaler = nullptr;  // RGB24 at the picture's size to YUV420P at the video's, bilinear
+    AVFrame* rgbFrame = nullptr;   // the picture, RGB24 at its own size
     AVFrame* yuvFrame = nullptr;
     AVStream* stream = nullptr;
     const AVCodec* codec = nullptr;
