@@ -3,6 +3,7 @@
 #include "ffmpegPicture.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -162,8 +163,13 @@ VideoStopResult networkCamera::slotStopEncoding(QString fileName)
     VideoStopResult result;
     {
         const std::lock_guard<std::mutex> lock(encoderMutex);
-        if (!encoder)
+        if (!encoder) {
+            // Never streamed, so nothing recorded: no older video of that
+            // name stays beside the new stream file.
+            if (!fileName.isEmpty())
+                QFile::remove(fileName);
             return result;
+        }
         result = encoder->stopEncoding(fileName);
     }
     createVideoEncoder();

@@ -82,7 +82,8 @@ QString qVideoDecoder::videoFile()
 
 void qVideoDecoder::clearDisplay()
 {
-    displayLabel->clearPicture();
+    if (displayLabel)
+        displayLabel->clearPicture();
 }
 
 void qVideoDecoder::slotOpenFile(QString fileName)
@@ -258,7 +259,7 @@ void qVideoDecoder::slotReceiveImage(QImage Image)
         if (!videoOpen)
             return;  // a late picture of a video that was closed
     }
-    if (Image.isNull())
+    if (Image.isNull() || !displayLabel)
         return;
     displayLabel->image = Image.convertToFormat(QImage::Format_RGB888);
     displayLabel->pixmap = QPixmap::fromImage(displayLabel->image);

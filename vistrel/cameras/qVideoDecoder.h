@@ -4,17 +4,18 @@
 #pragma once
 
 #include "recording/VideoPosition.h"
+#include "videolabelclass.h"
 
 #include <QImage>
 #include <QMutex>
 #include <QPixmap>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 class CameraFrameGrabber;
 class QMediaPlayer;
-class videolabelclass;
 
 class qVideoDecoder : public QWidget, public VideoPosition
 {
@@ -61,7 +62,7 @@ private:
     double msPerPictureLocked() const;
 
     QMediaPlayer* player;
-    videolabelclass* displayLabel;
+    QPointer<videolabelclass> displayLabel;  // the main window's dock holds it
     CameraFrameGrabber* grabber;
     bool videoOpen = false;
     QMutex mutex;  // the player calls back synchronously: never held across a player call

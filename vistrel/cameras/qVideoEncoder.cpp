@@ -317,8 +317,13 @@ VideoStopResult qVideoEncoder::stopEncoding(QString fileName)
     result.error = firstError;
     firstError.clear();
 
-    if (tempVideoName.isEmpty())
-        return result;  // nothing was recorded
+    if (tempVideoName.isEmpty()) {
+        // Nothing was recorded: an older video of that name belonged to the
+        // stream file the recording replaces, and must not play beside it.
+        if (!fileName.isEmpty())
+            QFile::remove(fileName);
+        return result;
+    }
     if (fileName.isEmpty()) {
         QFile::remove(tempVideoName);
         tempVideoName.clear();

@@ -185,9 +185,15 @@ private slots:
         QVERIFY(videosIn(tempFolder).isEmpty());
     }
 
+    // ... and leaves no older video of that name beside the new stream file.
     void stopBeforeAnyPictureWritesNothing()
     {
         const QString target = work.filePath(QStringLiteral("never.avi"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the video of an earlier recording of that name");
+        }
         qVideoEncoder encoder(nullptr, 640, 480);
         const VideoStopResult result = encoder.stopEncoding(target);
         QVERIFY(result.keptVideo.isEmpty());
