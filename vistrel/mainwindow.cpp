@@ -4,11 +4,12 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "aboutdialog.h"
-#include "FirmwareUpdate.h"
-#include "wizard.h"
-#include "serialread.h"
-#include "swplot.h"
+#include "live/serialread.h"
+#include "live/swplot.h"
+#include "sensor/FirmwareUpdate.h"
+#include "sensor/aboutdialog.h"
+#include "sensor/vistrelversion.h"
+#include "sensor/wizard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,7 +63,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->gbSensorInfo->setEnabled(true);
 
     ui->dockObject->setWindowTitle(QStringLiteral("Target List"));
-    ui->labelVistrelVersionValue->setText(versionText());
+    ui->labelVistrelVersionValue->setText(vistrelVersionText());
 
     setConnectedWidgetState(false);
 
@@ -90,7 +91,7 @@ MainWindow::MainWindow(QWidget* parent)
     statusTimer->setInterval(5000);
     connect(statusTimer, &QTimer::timeout, this, &MainWindow::slotClearStatusLabel);
 
-    setWindowTitle(QStringLiteral("Vistrel - VRD-5300 v.") + versionText());
+    setWindowTitle(QStringLiteral("Vistrel - VRD-5300 v.") + vistrelVersionText());
     showMaximized();
 
     setUpTargetTable();
@@ -124,12 +125,6 @@ MainWindow::~MainWindow()
     delete recordSizeTimer;
     delete recordFile;
     delete statusTimer;
-}
-
-QString MainWindow::versionText()
-{
-    // 'f' with a fixed precision never uses the locale's decimal separator.
-    return QString::number(vistrelVersion, 'f', 3);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

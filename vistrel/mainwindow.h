@@ -5,7 +5,7 @@
 #pragma once
 
 #include "VRD5300.h"
-#include "targetlistmetatype.h"
+#include "live/targetlistmetatype.h"
 
 #include <QColor>
 #include <QFile>
@@ -42,9 +42,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    static constexpr double vistrelVersion = 1.028;
     static constexpr uint8_t deviceAddress = 100;
-    static QString versionText();
 
     // -- connect and disconnect (mainwindow_connection.cpp) --
     // The Windows form opens a port by its number: "COM7" gives 7. False for

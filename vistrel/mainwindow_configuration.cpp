@@ -5,8 +5,8 @@
 
 #include "mainwindow_sensoractions.h"
 
-#include "swplot.h"
-#include "wizard.h"
+#include "live/swplot.h"
+#include "sensor/wizard.h"
 
 #include <QDebug>
 #include <QThread>

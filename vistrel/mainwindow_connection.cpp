@@ -3,10 +3,10 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "connectiondialog.h"
-#include "ui_connectiondialog.h"
-#include "serialread.h"
-#include "swplot.h"
+#include "live/connectiondialog.h"
+#include "live/serialread.h"
+#include "live/swplot.h"
+#include "live/ui_connectiondialog.h"
 
 #include <QDebug>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "targettablemodel.h"
+#include "live/targettablemodel.h"
 
 #include <QLabel>
 #include <QTableView>

@@ -1,4 +1,4 @@
-#include "FirmwareUpdate.h"
+#include "sensor/FirmwareUpdate.h"
 #include "SensorActionFixture.h"
 
 #include <QAction>

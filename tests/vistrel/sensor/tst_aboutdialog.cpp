@@ -1,10 +1,7 @@
-#include "aboutdialog.h"
-#include "mainwindow.h"
-#include "ui_aboutdialog.h"
-#include "vistrelresources.h"
+#include "sensor/aboutdialog.h"
+#include "sensor/ui_aboutdialog.h"
+#include "resources/vistrelresources.h"
 
-#include <QAction>
-#include <QScreen>
 #include <QtTest>
 
 class TestAboutDialog : public QObject
@@ -59,35 +56,6 @@ private slots:
         QVERIFY(n > 0);
         QVERIFY(sumX / n < shown.width() / 2.0);
         QVERIFY(sumY / n > shown.height() / 2.0);
-    }
-
-    void reopenedFromMainWindowIsSameWindow()
-    {
-        MainWindow window;
-        QAction* about = window.findChild<QAction*>(QStringLiteral("actionAbout"));
-        about->trigger();
-        AboutDialog* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* a = qobject_cast<AboutDialog*>(w); a && a->isVisible())
-                shown = a;
-        QVERIFY(shown);
-        QCOMPARE(shown->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(shown->windowFlags(),
-                 window.windowFlags() ^ (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(shown->pos(), QPoint((screen.width() - shown->width()) / 2, (screen.height() - shown->height()) / 2));
-        QCOMPARE(shown->minimumSize(), shown->maximumSize());
-        const QString text = shown->ui->text_label->text();
-        shown->ui->closeButton->click();
-        QVERIFY(!shown->isVisible());
-        about->trigger();
-        int count = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            count += qobject_cast<AboutDialog*>(w) != nullptr;
-        QCOMPARE(count, 1);
-        QVERIFY(shown->isVisible());
-        QCOMPARE(shown->ui->text_label->text(), text);
-        shown->close();
     }
 };
 

@@ -1,7 +1,7 @@
 // The acquisition worker against the scriptable fake of the library: cadence,
 // order of signals, pause and busy flag, failures and destruction.
 #include "FakeRadarlink.h"
-#include "serialread.h"
+#include "live/serialread.h"
 #include "serialreadwatch.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "comdialog.h"
-#include "connectiondialog.h"
-#include "serialportlist.h"
-#include "ui_comdialog.h"
-#include "ui_connectiondialog.h"
+#include "live/comdialog.h"
+#include "live/connectiondialog.h"
+#include "live/serialportlist.h"
+#include "live/ui_comdialog.h"
+#include "live/ui_connectiondialog.h"
 
 #include <QtTest>
 

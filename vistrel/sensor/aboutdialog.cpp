@@ -1,7 +1,7 @@
 #include "aboutdialog.h"
 #include "ui_aboutdialog.h"
 
-#include "mainwindow.h"
+#include "vistrelversion.h"
 
 #include "VRD5300.h"
 
@@ -32,7 +32,7 @@ AboutDialog::AboutDialog(QWidget* parent)
                    "supplied as it is, without any warranty, express or implied, including fitness "
                    "for a particular purpose. Detections shown here must not be relied upon for "
                    "safety-related decisions.</small></p>")
-                   .arg(MainWindow::versionText(), QString::number(double(VRD5300_API_VERSION), 'f', 3));
+                   .arg(vistrelVersionText(), QString::number(double(VRD5300_API_VERSION), 'f', 3));
     ui->text_label->setText(headerText + infoText);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // Takes its final size now, so that whoever places it sees that size.

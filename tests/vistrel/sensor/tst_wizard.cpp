@@ -1,5 +1,5 @@
 #include "SettingsBlock.h"
-#include "wizard.h"
+#include "sensor/wizard.h"
 
 #include <QCheckBox>
 #include <QComboBox>

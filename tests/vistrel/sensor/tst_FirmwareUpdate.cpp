@@ -1,5 +1,5 @@
-#include "FirmwareUpdate.h"
-#include "firmwareUpdateThread.h"
+#include "sensor/FirmwareUpdate.h"
+#include "sensor/firmwareUpdateThread.h"
 #include "ModalBoxWatcher.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The target plot and its canvas, offscreen: classes of size and colour,
 // labels, the rendered picture at computed pixel positions, navigation,
 // the background image, the settings block and the hand-over to the table.
-#include "labelclass.h"
-#include "swplot.h"
+#include "live/labelclass.h"
+#include "live/swplot.h"
 
 #include <QApplication>
 #include <QDir>

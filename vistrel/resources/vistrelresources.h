@@ -1,4 +1,4 @@
-// The compiled-in pictures live in the static core library, so a program or a
+// The compiled-in pictures live in a static library, so a program or a
 // test that links it registers them explicitly.
 #pragma once
 
