@@ -40,8 +40,6 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
     , statusTimer(new QTimer)
-    , recordFile(new QFile)
-    , recordSizeTimer(new QTimer)
 {
     ui->setupUi(this);
 
@@ -122,8 +120,6 @@ MainWindow::~MainWindow()
     releaseModule();
     delete configDialog;
     delete plot;
-    delete recordSizeTimer;
-    delete recordFile;
     delete statusTimer;
 }
 

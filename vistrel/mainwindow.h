@@ -8,7 +8,6 @@
 #include "live/targetlistmetatype.h"
 
 #include <QColor>
-#include <QFile>
 #include <QHash>
 #include <QPair>
 #include <QList>
@@ -164,8 +163,6 @@ private:
     FirmwareUpdate* firmwareUpdate = nullptr;
     swplot* plot = nullptr;
     wizard* configDialog = nullptr;
-    QFile* recordFile;
-    QTimer* recordSizeTimer;
 
     // Exact values read into the F32 editors, with what each editor showed then.
     QHash<const QDoubleSpinBox*, QPair<double, float>> readFloats;

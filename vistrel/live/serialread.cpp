@@ -7,13 +7,6 @@
 
 #include <cstring>
 
-// The recorder joins the viewer with the recording work; until then no
-// recorder can be attached and the store step never runs.
-#if __has_include("recording/qRecordData.h")
-#include "recording/qRecordData.h"
-#define VISTREL_HAVE_RECORDER 1
-#endif
-
 serialread::serialread(VRD5300Handle* handle)
     : QObject(nullptr)
     , handle(handle)
@@ -48,7 +41,7 @@ serialread::~serialread()
     }
 }
 
-bool serialread::setRecorder(qRecordData* newRecorder)
+bool serialread::setRecorder(FrameRecorder* newRecorder)
 {
     QMutexLocker lock(&mutex);
     recorder = newRecorder;
@@ -129,15 +122,9 @@ void serialread::readTargetList()
         emit signalWriteStatusbar(QStringLiteral("Recording Error..."));
 }
 
-bool serialread::storeFrame(void* data, uint nrOfBytes)
+bool serialread::storeFrame(const void* data, uint nrOfBytes)
 {
-#ifdef VISTREL_HAVE_RECORDER
-    return recorder->saveFrame(static_cast<char*>(data), nrOfBytes);
-#else
-    Q_UNUSED(data)
-    Q_UNUSED(nrOfBytes)
-    return false;
-#endif
+    return recorder->saveFrame(static_cast<const char*>(data), nrOfBytes);
 }
 
 void serialread::recordWorkingTime(uint32_t elapsedMs)

@@ -2,6 +2,7 @@
 // and hands every record on to the plot, the status bar and the recorder.
 #pragma once
 
+#include "FrameRecorder.h"
 #include "VRD5300.h"
 #include "targetlistmetatype.h"
 
@@ -14,7 +15,6 @@
 #include <cstdint>
 
 class QTimer;
-class qRecordData;
 
 class serialread : public QObject
 {
@@ -26,7 +26,7 @@ public:
 
     // Called from the GUI thread. Waits for a running cycle, so that no
     // cycle ever writes to a recorder that is being detached.
-    bool setRecorder(qRecordData* recorder);
+    bool setRecorder(FrameRecorder* recorder);
 
     // Set from just before a request until its answer has been handled;
     // the GUI thread reads it to know when the line is free.
@@ -57,7 +57,8 @@ private:
 
     void readRawData();
     void readTargetList();
-    bool storeFrame(void* data, uint nrOfBytes);
+    // Hands one record to the recorder; false when it was not stored.
+    bool storeFrame(const void* data, uint nrOfBytes);
     // Counts one cycle's working time and reports the mean every tenth cycle.
     void recordWorkingTime(uint32_t elapsedMs);
 
@@ -67,7 +68,7 @@ private:
     uint8_t cycleCount = 0;
     int32_t elapsedSum = 0;
     int32_t cyclePeriodMs = 98;
-    qRecordData* recorder = nullptr;
+    FrameRecorder* recorder = nullptr;
     bool rawDataMode = false;
     bool acquisitionEnabled = true;
     VRD5300_RawData_t rawData {};

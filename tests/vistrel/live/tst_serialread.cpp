@@ -1,5 +1,5 @@
 // The acquisition worker against the scriptable fake of the library: cadence,
-// order of signals, pause and busy flag, failures and destruction.
+// order of signals, pause and busy flag, the recorder, failures and destruction.
 #include "FakeRadarlink.h"
 #include "live/serialread.h"
 #include "serialreadwatch.h"
@@ -10,7 +10,46 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <utility>
+
+// Stands in for the recorder: keeps what it is handed, or refuses it.
+class FakeRecorder : public FrameRecorder
+{
+public:
+    std::atomic<bool> refuse {false};
+
+    bool saveFrame(const char* pStartData, uint nrOfBytes) override
+    {
+        QMutexLocker l(&lock);
+        ++calls;
+        if (refuse)
+            return false;
+        frames << QByteArray(pStartData, int(nrOfBytes));
+        return true;
+    }
+    int count() const
+    {
+        QMutexLocker l(&lock);
+        return calls;
+    }
+    int stored() const
+    {
+        QMutexLocker l(&lock);
+        return frames.size();
+    }
+    QList<QByteArray> takeFrames()
+    {
+        QMutexLocker l(&lock);
+        return std::exchange(frames, {});
+    }
+
+private:
+    mutable QMutex lock;
+    int calls = 0;
+    QList<QByteArray> frames;
+};
 
 class TestSerialread : public QObject
 {
@@ -290,16 +329,131 @@ private slots:
         QCOMPARE(watch->listCount.load(), 0);
     }
 
+    // -- the recorder: attaching, storing, detaching --
+
+    void recorderStoresEveryRecord_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<int>("size");
+        QTest::newRow("target lists") << false << int(sizeof(VRD5300_TargetList_t));
+        QTest::newRow("raw data") << true << int(sizeof(VRD5300_RawData_t));
+    }
+    void recorderStoresEveryRecord()
+    {
+        QFETCH(bool, raw);
+        QFETCH(int, size);
+        VRD5300_RawData_t rawRecord {};
+        rawRecord.nrOfSamples = 256;
+        rawRecord.fa[7].real = -1234;
+        rawRecord.fb[255].imag = 4321;
+        fake.setRawData(rawRecord);
+        fake.setTargetList(sampleList(1));
+        FakeRecorder recorder;
+        create();
+        invoke("slotSetRawDataMode", raw);
+        QVERIFY(worker->setRecorder(&recorder));
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.count() >= 3, 5000);
+        // Between two cycles: no read is under way from here on.
+        invoke("slotSetAcquisition", false);
+        QVERIFY(worker->setRecorder(nullptr));
+
+        const QList<QByteArray> frames = recorder.takeFrames();
+        const VRD5300_TargetList_t list = sampleList(1);
+        const QByteArray expected = raw ? QByteArray(reinterpret_cast<const char*>(&rawRecord), sizeof rawRecord)
+                                        : QByteArray(reinterpret_cast<const char*>(&list), sizeof list);
+        for (const QByteArray& frame : frames) {
+            QCOMPARE(frame.size(), size);
+            QCOMPARE(frame, expected);
+        }
+        // One frame per successful read, and nothing in the status bar.
+        QCOMPARE(frames.size(), fake.count(raw ? "getRawData" : "getTargetList"));
+        QMutexLocker l(&watch->lock);
+        QCOMPARE(watch->status, QStringList());
+    }
+
+    void failedStoreIsReportedAndKeepsTheRecorder_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("target lists") << false << "Recording Error...";
+        QTest::newRow("raw data") << true << "Error: Recording Frame";
+    }
+    void failedStoreIsReportedAndKeepsTheRecorder()
+    {
+        QFETCH(bool, raw);
+        QFETCH(QString, text);
+        FakeRecorder recorder;
+        recorder.refuse = true;
+        create();
+        invoke("slotSetRawDataMode", raw);
+        worker->setRecorder(&recorder);
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(watch->statusCount >= 2, 5000);
+        // The next cycle stores again.
+        recorder.refuse = false;
+        const int refused = recorder.count();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.stored() >= 1, 5000);
+        QVERIFY(recorder.count() > refused);
+        worker->setRecorder(nullptr);
+        QMutexLocker l(&watch->lock);
+        QCOMPARE(watch->status.first(), text);
+    }
+
+    void failedReadStoresNothing()
+    {
+        fake.setResult("getTargetList", VRD5300_ERR_NO_VALID_ANSWER);
+        QTest::ignoreMessage(QtDebugMsg, "Err: VRD5300_getTargetList 27");
+        QTest::ignoreMessage(QtDebugMsg, "TargetList error");
+        FakeRecorder recorder;
+        create();
+        worker->setRecorder(&recorder);
+        start();
+        QVERIFY(fake.waitForCalls("getTargetList", 2, 5000));
+        worker->setRecorder(nullptr);
+        QCOMPARE(recorder.count(), 0);
+    }
+
+    // Detaching while a cycle runs returns only after that cycle, with its
+    // frame stored; from then on nothing reaches the recorder, which may go
+    // at once.
     void detachingWaitsForTheRunningCycle()
     {
         fake.setDelay("getTargetList", 300);
         fake.setTargetList(sampleList(0));
+        auto recorder = std::make_unique<FakeRecorder>();
+        create();
+        worker->setRecorder(recorder.get());
+        start();
+        QVERIFY(fake.waitForCalls("getTargetList", 1, 5000));
+        QCOMPARE(recorder->count(), 0);
+        QVERIFY(worker->setRecorder(nullptr));
+        // The cycle held the lock through its emissions and its store.
+        QVERIFY(watch->listCount >= 1);
+        QCOMPARE(recorder->count(), watch->listCount.load());
+        const int stored = recorder->count();
+        recorder.reset();
+        fake.setDelay("getTargetList", 0);
+        const int reads = fake.count("getTargetList");
+        QVERIFY(fake.waitForCalls("getTargetList", reads + 2, 5000));
+        QTRY_VERIFY_WITH_TIMEOUT(watch->listCount >= stored + 2, 5000);
+    }
+
+    void attachingTakesEffectFromTheNextCycle()
+    {
+        fake.setDelay("getTargetList", 300);
+        FakeRecorder recorder;
         create();
         start();
         QVERIFY(fake.waitForCalls("getTargetList", 1, 5000));
-        QVERIFY(worker->setRecorder(nullptr));
-        // The cycle held the lock through its emissions.
-        QVERIFY(watch->listCount >= 1);
+        // Attached while the first read runs: that read was not taken with a
+        // recorder in view, but it ends before the call returns.
+        worker->setRecorder(&recorder);
+        const int before = recorder.count();
+        QVERIFY(before <= 1);
+        QVERIFY(fake.waitForCalls("getTargetList", 3, 5000));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.count() >= before + 1, 5000);
+        worker->setRecorder(nullptr);
     }
 
     void destroyDuringSlowRead()
