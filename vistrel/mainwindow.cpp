@@ -65,8 +65,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     setConnectedWidgetState(false);
 
-    qRegisterMetaType<uint32_t>("uint32_t");
-    qRegisterMetaType<VRD5300_TargetList_t>("VRD5300_TargetList_t");
+    registerAcquisitionMetaTypes();
 
     statusLabelConnection = new QLabel(QStringLiteral("UART: Disconnected"));
     statusLabelSpare = new QLabel;

@@ -41,8 +41,6 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    static constexpr uint8_t deviceAddress = 100;
-
     // -- connect and disconnect (mainwindow_connection.cpp) --
     // The Windows form opens a port by its number: "COM7" gives 7. False for
     // a number that does not fit the library's 8 bits.
@@ -124,7 +122,7 @@ private:
     void setConnectedWidgetState(bool connected);
 
     // -- connect and disconnect (mainwindow_connection.cpp) --
-    // Releases device address 100 and closes the port, if one is open.
+    // Releases the module's device address and closes the port, if one is open.
     void releaseModule();
     // Switches the worker's requests off and waits until the line is free;
     // `settle` adds the wait that lets the switch-off reach the worker.

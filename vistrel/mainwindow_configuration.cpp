@@ -6,6 +6,7 @@
 #include "mainwindow_sensoractions.h"
 
 #include "live/swplot.h"
+#include "sensor/flashstore.h"
 #include "sensor/wizard.h"
 
 #include <QDebug>
@@ -47,29 +48,23 @@ void MainWindow::slotSendSettingsToSystem()
     qDebug() << "Sending Settings to Sensor...";
 
     const swplot& s = *plot;
-    const bool written = VRD5300_setRangeLowerBound(handle, s.minRange, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_setRangeUpperBound(handle, s.maxRange, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_setVelocityLowerBound(handle, s.minVelocity, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_setVelocityUpperBound(handle, s.maxVelocity, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_setSignalMagnitudeLowerBound(handle, s.minSignal, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_setSignalMagnitudeUpperBound(handle, s.maxSignal, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_setDetectionThresholdBeta(handle, s.thresholdBeta, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_setFalseAlarmSuppression(handle, s.falseAlarmSuppression, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_setFrequencyChannel(handle, s.freqChannel, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_StopAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK;
-    bool stored = false;
-    if (written) {
-        QThread::msleep(100);
-        uint8_t status = 0xFF;
-        stored = VRD5300_EEPROM_WriteBufferToFlash(handle, &status, deviceAddress, configurationFlashTimeoutMs) == VRD5300_OK;
-    }
+    const bool written = VRD5300_setRangeLowerBound(handle, s.minRange, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_setRangeUpperBound(handle, s.maxRange, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_setVelocityLowerBound(handle, s.minVelocity, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_setVelocityUpperBound(handle, s.maxVelocity, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_setSignalMagnitudeLowerBound(handle, s.minSignal, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_setSignalMagnitudeUpperBound(handle, s.maxSignal, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_setDetectionThresholdBeta(handle, s.thresholdBeta, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_setFalseAlarmSuppression(handle, s.falseAlarmSuppression, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_setFrequencyChannel(handle, s.freqChannel, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK;
+    const bool stored = written && storeToFlash(handle, 100, configurationFlashTimeoutMs) == FlashStore::Stored;
     if (!stored) {
         emit signalSetAcquisition(true);
         showMessage(QMessageBox::Critical, textCantSetConfiguration);
         return;
     }
     // The reset restarts the module's acquisition; the worker resumes after the wait.
-    const VRD5300_Result_t reset = VRD5300_resetSensor(handle, deviceAddress);
+    const VRD5300_Result_t reset = VRD5300_resetSensor(handle, VRD5300_DEVICE_ADDRESS);
     QThread::msleep(1000);
     emit signalSetAcquisition(true);
     if (reset == VRD5300_OK)
@@ -85,15 +80,15 @@ void MainWindow::on_actionRead_Configuration_from_System_triggered()
 
     float minRange = 0, maxRange = 0, minVelocity = 0, maxVelocity = 0, minSignal = 0, maxSignal = 0, beta = 0;
     uint16_t channel = 0, suppression = 0;
-    const bool read = VRD5300_getRangeLowerBound(handle, &minRange, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_getRangeUpperBound(handle, &maxRange, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_getVelocityLowerBound(handle, &minVelocity, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_getVelocityUpperBound(handle, &maxVelocity, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_getSignalMagnitudeLowerBound(handle, &minSignal, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_getSignalMagnitudeUpperBound(handle, &maxSignal, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_getFrequencyChannel(handle, &channel, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_getFalseAlarmSuppression(handle, &suppression, deviceAddress, commandTimeoutMs) == VRD5300_OK
-        && VRD5300_getDetectionThresholdBeta(handle, &beta, deviceAddress, commandTimeoutMs) == VRD5300_OK;
+    const bool read = VRD5300_getRangeLowerBound(handle, &minRange, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_getRangeUpperBound(handle, &maxRange, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_getVelocityLowerBound(handle, &minVelocity, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_getVelocityUpperBound(handle, &maxVelocity, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_getSignalMagnitudeLowerBound(handle, &minSignal, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_getSignalMagnitudeUpperBound(handle, &maxSignal, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_getFrequencyChannel(handle, &channel, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_getFalseAlarmSuppression(handle, &suppression, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
+        && VRD5300_getDetectionThresholdBeta(handle, &beta, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK;
     if (!read) {
         showMessage(QMessageBox::Critical, textCantReadConfiguration);
         emit signalSetAcquisition(true);

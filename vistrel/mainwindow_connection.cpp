@@ -31,7 +31,7 @@ void MainWindow::releaseModule()
     if (!handle)
         return;
     // Their results change nothing: the handle is gone either way.
-    VRD5300_exitSystem(handle, deviceAddress);
+    VRD5300_exitSystem(handle, VRD5300_DEVICE_ADDRESS);
     VRD5300_exitComPort(handle);
     handle = nullptr;
 }
@@ -79,7 +79,7 @@ void MainWindow::on_actionConnect_triggered()
         return;
     }
 
-    if (VRD5300_initSystem(handle, deviceAddress, 3000) != VRD5300_OK) {
+    if (VRD5300_initSystem(handle, VRD5300_DEVICE_ADDRESS, 3000) != VRD5300_OK) {
         VRD5300_exitComPort(handle);
         handle = nullptr;
         openFailed(QStringLiteral("Error: Can\u00B4t iniitalize system!"));
@@ -87,7 +87,7 @@ void MainWindow::on_actionConnect_triggered()
     }
 
     uint16_t major = 0, fixed = 0, minor = 0;
-    if (VRD5300_getFirmwareVersion(handle, &major, &fixed, &minor, deviceAddress, 3000) == VRD5300_OK)
+    if (VRD5300_getFirmwareVersion(handle, &major, &fixed, &minor, VRD5300_DEVICE_ADDRESS, 3000) == VRD5300_OK)
         ui->labelSensorFirmwareValueMaster->setText(QStringLiteral("v ") + QString::number(major) + QLatin1Char('.')
                                                     + QString::number(minor).rightJustified(3, QLatin1Char('0')));
 
@@ -96,12 +96,12 @@ void MainWindow::on_actionConnect_triggered()
         ui->labelSDKVersionValue->setText(QStringLiteral("v ") + QString::number(double(apiVersion), 'f', 3));
 
     uint32_t serial = 0;
-    if (VRD5300_getSerialNumber(handle, &serial, deviceAddress, 3000) == VRD5300_OK)
+    if (VRD5300_getSerialNumber(handle, &serial, VRD5300_DEVICE_ADDRESS, 3000) == VRD5300_OK)
         ui->labelSerialNoValueMaster->setText(QString::number(serial));
 
     ui->labelProductCodeValue->setText(QStringLiteral("VRD-5300"));
 
-    const VRD5300_Result_t started = VRD5300_StartAcquisition(handle, deviceAddress, 1000);
+    const VRD5300_Result_t started = VRD5300_StartAcquisition(handle, VRD5300_DEVICE_ADDRESS, 1000);
     if (started == VRD5300_OK) {
         delete serialRead;
         serialRead = new serialread(handle);

@@ -6,6 +6,8 @@
 
 #include "mainwindow_sensoractions.h"
 
+#include "sensor/flashstore.h"
+
 #include <QDebug>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
@@ -154,31 +156,22 @@ void MainWindow::on_pB_writeParamToEeprom_clicked()
     for (int i = 0; i < params.size() && written; ++i) {
         const VRD5300_Result_t rc = params[i].word
             ? VRD5300_setParameterUI16(handle, VRD5300_SAVE_LOCATION_EEPROM, MODULE_ENGINEERING, params[i].id,
-                                       words[i], deviceAddress, commandTimeoutMs)
+                                       words[i], VRD5300_DEVICE_ADDRESS, commandTimeoutMs)
             : VRD5300_setParameterF32(handle, VRD5300_SAVE_LOCATION_EEPROM, MODULE_ENGINEERING, params[i].id,
-                                      reals[i], deviceAddress, commandTimeoutMs);
+                                      reals[i], VRD5300_DEVICE_ADDRESS, commandTimeoutMs);
         written = rc == VRD5300_OK;
     }
 
-    bool stopped = false;
-    bool stored = false;
-    if (written) {
-        // Only a complete set goes to flash: a partial one would break the
-        // very pairings the checks above protect.
-        stopped = VRD5300_StopAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK;
-        if (stopped) {
-            QThread::msleep(100);
-            uint8_t status = 0xFF;
-            stored = VRD5300_EEPROM_WriteBufferToFlash(handle, &status, deviceAddress, commandTimeoutMs) == VRD5300_OK;
-            if (stored) {
-                VRD5300_resetSensor(handle, deviceAddress);
-                QThread::msleep(500);
-            }
-        }
+    // Only a complete set goes to flash: a partial one would break the very
+    // pairings the checks above protect.
+    const bool stored = written && storeToFlash(handle, 100, commandTimeoutMs) == FlashStore::Stored;
+    if (stored) {
+        VRD5300_resetSensor(handle, VRD5300_DEVICE_ADDRESS);
+        QThread::msleep(500);
     }
     // The module measures again afterwards in every case, also after a refused write.
-    const bool started = VRD5300_StartAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK;
-    const bool ok = written && stopped && stored && started;
+    const bool started = VRD5300_StartAcquisition(handle, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK;
+    const bool ok = stored && started;
 
     if (ok)
         showMessage(QMessageBox::Information, textConfigurationSent);
@@ -200,9 +193,9 @@ void MainWindow::on_pB_readParamFromEeprom_clicked()
     for (int i = 0; i < params.size() && read; ++i) {
         const VRD5300_Result_t rc = params[i].word
             ? VRD5300_getParameterUI16(handle, VRD5300_SAVE_LOCATION_EEPROM, MODULE_ENGINEERING, params[i].id,
-                                       &words[i], deviceAddress, commandTimeoutMs)
+                                       &words[i], VRD5300_DEVICE_ADDRESS, commandTimeoutMs)
             : VRD5300_getParameterF32(handle, VRD5300_SAVE_LOCATION_EEPROM, MODULE_ENGINEERING, params[i].id,
-                                      &reals[i], deviceAddress, commandTimeoutMs);
+                                      &reals[i], VRD5300_DEVICE_ADDRESS, commandTimeoutMs);
         read = rc == VRD5300_OK;
     }
 
@@ -231,7 +224,7 @@ void MainWindow::on_sB_setDAC_editingFinished()
 {
     pauseAcquisition(true);
     if (VRD5300_setParameterUI16(handle, VRD5300_SAVE_LOCATION_RUNTIME, MODULE_ENGINEERING, PARAM_DAC_VALUE,
-                                 parameterWord(ui->sB_setDAC->value()), deviceAddress, commandTimeoutMs)
+                                 parameterWord(ui->sB_setDAC->value()), VRD5300_DEVICE_ADDRESS, commandTimeoutMs)
         != VRD5300_OK)
         showMessage(QMessageBox::Critical, QStringLiteral("Error: Can\u00B4t set DAC value!"));
     emit signalSetAcquisition(true);
@@ -241,7 +234,7 @@ void MainWindow::on_cb_startAcquisition_clicked(bool checked)
 {
     pauseAcquisition(true);
     if (checked) {
-        if (VRD5300_StartAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK) {
+        if (VRD5300_StartAcquisition(handle, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK) {
             emit signalSetAcquisition(true);
         } else {
             // The unticked box tells the user that acquisition is off.
@@ -250,7 +243,7 @@ void MainWindow::on_cb_startAcquisition_clicked(bool checked)
         }
         return;
     }
-    if (VRD5300_StopAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK) {
+    if (VRD5300_StopAcquisition(handle, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK) {
         emit signalSetAcquisition(false);
     } else {
         // The module goes on measuring, so polling goes on as well.
@@ -263,7 +256,7 @@ void MainWindow::on_cb_startAcquisition_clicked(bool checked)
 void MainWindow::on_cB_frequencyRegulating_clicked(bool checked)
 {
     pauseAcquisition(true);
-    if (VRD5300_FrequencyRegulationEnable(handle, checked ? 1 : 0, deviceAddress, commandTimeoutMs) != VRD5300_OK) {
+    if (VRD5300_FrequencyRegulationEnable(handle, checked ? 1 : 0, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) != VRD5300_OK) {
         ui->cB_frequencyRegulating->setChecked(!checked);
         showMessage(QMessageBox::Critical, checked ? QStringLiteral("Error: Can\u00B4t enable frequency regulating!")
                                                    : QStringLiteral("Error: Can\u00B4t disable frequency regulating!"));
@@ -276,7 +269,7 @@ void MainWindow::on_pB_getDspTemperature_clicked()
     pauseAcquisition(true);
     int16_t temperature = 0;
     uint16_t second = 0;
-    if (VRD5300_readDSPTemperature(handle, &temperature, &second, deviceAddress, commandTimeoutMs) == VRD5300_OK)
+    if (VRD5300_readDSPTemperature(handle, &temperature, &second, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK)
         ui->lE_dspTemperature->setText(dspTemperatureText(temperature));
     else
         showMessage(QMessageBox::Critical, QStringLiteral("Error: Can\u00B4t read DSP temperature!"));
@@ -287,25 +280,24 @@ void MainWindow::on_pB_setSerialNumber_clicked()
 {
     pauseAcquisition(true);
 
-    if (VRD5300_setSerialNumber(handle, uint32_t(ui->sB_setSerialNumber->value()), deviceAddress, commandTimeoutMs)
+    if (VRD5300_setSerialNumber(handle, uint32_t(ui->sB_setSerialNumber->value()), VRD5300_DEVICE_ADDRESS, commandTimeoutMs)
         != VRD5300_OK) {
         emit signalSetAcquisition(true);
         showMessage(QMessageBox::Critical, QStringLiteral("Error: Can\u00B4t set serial number!"));
         return;
     }
     QThread::msleep(50);
-    if (VRD5300_StopAcquisition(handle, deviceAddress, commandTimeoutMs) != VRD5300_OK) {
+    const FlashStore store = storeToFlash(handle, 50, commandTimeoutMs);
+    if (store == FlashStore::NotStopped) {
         // Not stopped, so the module still measures: polling goes on.
         emit signalSetAcquisition(true);
         showMessage(QMessageBox::Critical, QStringLiteral("Error: Can\u00B4t set stop acquisition!"));
         return;
     }
-    QThread::msleep(50);
-    uint8_t status = 0;
-    const bool stored = VRD5300_EEPROM_WriteBufferToFlash(handle, &status, deviceAddress, commandTimeoutMs) == VRD5300_OK;
+    const bool stored = store == FlashStore::Stored;
     // The module is stopped now; it is started again whether the store worked or not.
     QThread::msleep(50);
-    const bool started = VRD5300_StartAcquisition(handle, deviceAddress, commandTimeoutMs) == VRD5300_OK;
+    const bool started = VRD5300_StartAcquisition(handle, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK;
     if (started) {
         QThread::msleep(100);
         emit signalSetAcquisition(true);
@@ -324,7 +316,7 @@ void MainWindow::on_pB_setSerialNumber_clicked()
 void MainWindow::on_pB_setCwFrequency_clicked()
 {
     pauseAcquisition(true);
-    if (VRD5300_setCwFrequency(handle, float(ui->dSB_setCwFrequency->value()), deviceAddress, commandTimeoutMs)
+    if (VRD5300_setCwFrequency(handle, float(ui->dSB_setCwFrequency->value()), VRD5300_DEVICE_ADDRESS, commandTimeoutMs)
         != VRD5300_OK)
         showMessage(QMessageBox::Critical, QStringLiteral("Error: Can\u00B4t set Cw Frequency value!"));
     emit signalSetAcquisition(true);
@@ -334,7 +326,7 @@ void MainWindow::on_pB_readBlokageLevel_clicked()
 {
     pauseAcquisition(true);
     int32_t level = 0;
-    if (VRD5300_getBlockageLevel(handle, &level, deviceAddress, commandTimeoutMs) == VRD5300_OK)
+    if (VRD5300_getBlockageLevel(handle, &level, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK)
         ui->lE_readBlockageLevel->setText(blockageLevelText(level));
     else
         showMessage(QMessageBox::Critical, QStringLiteral("Error: Can\u00B4t read blockage level!"));
@@ -344,7 +336,7 @@ void MainWindow::on_pB_readBlokageLevel_clicked()
 void MainWindow::setTxAntenna(uint8_t enable)
 {
     pauseAcquisition(true);
-    if (VRD5300_setTxAntenna(handle, enable, deviceAddress, commandTimeoutMs) != VRD5300_OK)
+    if (VRD5300_setTxAntenna(handle, enable, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) != VRD5300_OK)
         showMessage(QMessageBox::Critical, QStringLiteral("Error: Can\u00B4t set TxAntenna Enable!"));
     emit signalSetAcquisition(true);
 }

@@ -12,8 +12,7 @@ serialread::serialread(VRD5300Handle* handle)
     , handle(handle)
 {
     // Queued signals need both names known before their first emission.
-    qRegisterMetaType<VRD5300_TargetList_t>("VRD5300_TargetList_t");
-    qRegisterMetaType<uint32_t>("uint32_t");
+    registerAcquisitionMetaTypes();
 
     // A child moves with the worker, so the timer lives in the worker thread.
     cycleTimer = new QTimer(this);
@@ -93,7 +92,7 @@ void serialread::slotTargetListTimeOut()
 void serialread::readRawData()
 {
     busy = true;
-    const int rc = VRD5300_getRawData(handle, &rawData, deviceAddress, readTimeoutMs);
+    const int rc = VRD5300_getRawData(handle, &rawData, VRD5300_DEVICE_ADDRESS, readTimeoutMs);
     busy = false;
     if (rc != VRD5300_OK) {
         qDebug().nospace() << "Err: VRD5300_getRawData " << rc;
@@ -108,7 +107,7 @@ void serialread::readTargetList()
 {
     busy = true;
     std::memset(&targetList, 0, sizeof targetList);
-    const int rc = VRD5300_getTargetList(handle, &targetList, deviceAddress, readTimeoutMs);
+    const int rc = VRD5300_getTargetList(handle, &targetList, VRD5300_DEVICE_ADDRESS, readTimeoutMs);
     if (rc != VRD5300_OK) {
         qDebug().nospace() << "Err: VRD5300_getTargetList " << rc;
         busy = false;

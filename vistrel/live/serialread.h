@@ -32,7 +32,6 @@ public:
     // the GUI thread reads it to know when the line is free.
     std::atomic<bool> busy {false};
 
-    static constexpr uint8_t deviceAddress = 100;
     static constexpr uint32_t readTimeoutMs = 300;
 
     // Delay of the next cycle after one whose work took `elapsedMs`.

@@ -65,7 +65,7 @@ swplot::swplot(QWidget* parent)
     , negativeColours({"#6A0000", "#9D0000", "#BF0000", "#EF2500", "#FF4010", "#FF5020", "#FF6030"})
     , positiveColours({"#144600", "#147200", "#14A000", "#42D600", "#67EF30", "#80EF40", "#A0EF60"})
 {
-    qRegisterMetaType<VRD5300_TargetList_t>("VRD5300_TargetList_t");
+    registerAcquisitionMetaTypes();
     ui->setupUi(this);
     ui->label_2->hide();
     ui->label_3->hide();

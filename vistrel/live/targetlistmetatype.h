@@ -6,4 +6,15 @@
 
 #include <QMetaType>
 
+#include <cstdint>
+
 Q_DECLARE_METATYPE(VRD5300_TargetList_t)
+
+// Registers the types that the acquisition's queued signals carry, under the
+// names their signatures use. Everyone who may be first to need them calls
+// it; registering again does nothing.
+inline void registerAcquisitionMetaTypes()
+{
+    qRegisterMetaType<VRD5300_TargetList_t>("VRD5300_TargetList_t");
+    qRegisterMetaType<uint32_t>("uint32_t");
+}
