@@ -151,6 +151,17 @@ void MainWindow::setConnectedWidgetState(bool connected)
         ui->actionRecord->setEnabled(false);
 }
 
+void MainWindow::centreOnWindow(QWidget* window) const
+{
+    // The size the window will be shown at, before it is shown.
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    QRect placed = window->frameGeometry();
+    placed.moveCenter(frameGeometry().center());
+    window->move(placed.topLeft());
+}
+
 void MainWindow::showMessage(QMessageBox::Icon icon, const QString& text)
 {
     QMessageBox box;

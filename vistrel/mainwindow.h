@@ -120,6 +120,8 @@ private:
     void showCritical(const QString& text);
     // Widgets that only make sense while a module is connected.
     void setConnectedWidgetState(bool connected);
+    // Places a window of its own over the middle of this one.
+    void centreOnWindow(QWidget* window) const;
 
     // -- connect and disconnect (mainwindow_connection.cpp) --
     // Releases the module's device address and closes the port, if one is open.

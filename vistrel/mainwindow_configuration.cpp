@@ -122,6 +122,11 @@ void MainWindow::on_actionConfiguration_triggered()
 {
     configDialog->selectSettingsTab();
     configDialog->adjustSize();
+    // Opened over the window, not at the screen's corner over its tool bar;
+    // once open it stays where the user puts it.
+    const bool opening = !configDialog->isVisible();
     configDialog->setWindowFlags(Qt::WindowStaysOnTopHint);
+    if (opening)
+        centreOnWindow(configDialog);
     configDialog->show();
 }

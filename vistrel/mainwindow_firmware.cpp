@@ -16,5 +16,6 @@ void MainWindow::on_actionUpdate_Firmware_triggered()
         firmwareUpdate = new FirmwareUpdate(nullptr);
     firmwareUpdate->setComPort(chooser.selectedPort);
     firmwareUpdate->setWindowModality(Qt::ApplicationModal);
+    centreOnWindow(firmwareUpdate);
     firmwareUpdate->show();
 }
