@@ -28,6 +28,12 @@ constexpr int maxTicks = 2 * maxLayerWidth;
 constexpr float initialZoom = 4.5f;
 constexpr int initialPlacements = 2;
 constexpr float notPlaced = -9999.0f;
+// The first placement puts the origin 50 pixels above the scroll area's
+// lower edge, which is 45 pixels above the canvas's; on a screen taller or
+// wider than the layers it keeps that distance from the layer's edge
+// instead, so that the axes are always drawn.
+constexpr int originBottomOffset = 50;
+constexpr int originLayerInset = originBottomOffset - canvasInset;
 
 // Every pixel handed to a drawing call is truncated toward zero. Points far
 // outside any layer (a long pan, a target with a value that is not a number)
@@ -382,9 +388,11 @@ bool swplot::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->scrollArea && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
+        const int layerWidth = std::min(size.width() - canvasInset, maxLayerWidth);
+        const int layerHeight = std::min(size.height() - canvasInset, maxLayerHeight);
         zoom = initialZoom;
-        originX = float(size.width() / 2) / initialZoom;
-        originY = float(size.height() - 50) / initialZoom;
+        originX = float(std::min(size.width() / 2, layerWidth - originLayerInset)) / initialZoom;
+        originY = float(std::min(size.height() - originBottomOffset, layerHeight - originLayerInset)) / initialZoom;
         drawAxesLayer();
         composeCanvas();
         // Only the first placements set the view; later size changes leave

@@ -537,6 +537,44 @@ private slots:
         QCOMPARE(image.pixel(40, 40), background);
     }
 
+    // However large the screen, the first placement puts the origin inside
+    // the layers, so that both axes are drawn.
+    void originWithinTheLayers_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("origin"); // canvas pixels
+        QTest::newRow("1000 x 600") << QSize(1000, 600) << QPoint(500, 550);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QPoint(960, 1030);
+        QTest::newRow("2560 x 1440") << QSize(2560, 1440) << QPoint(1280, 1390);
+        QTest::newRow("3000 x 1800") << QSize(3000, 1800) << QPoint(1500, 1390);
+        QTest::newRow("3840 x 2160") << QSize(3840, 2160) << QPoint(1920, 1390);
+        QTest::newRow("6000 x 2400") << QSize(6000, 2400) << QPoint(2510, 1390);
+    }
+    void originWithinTheLayers()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QPoint, origin);
+        showAt(window.width(), window.height());
+        QCOMPARE(scrollArea()->size(), window);
+        QCOMPARE(plot->zoom, 4.5f);
+        QCOMPARE(QPoint(int(std::lround(double(plot->originX) * 4.5)), int(std::lround(double(plot->originY) * 4.5))),
+                 origin);
+
+        plot->slotPlotTargetData(listOf({target(0.5f, 1.0f, 50.0f)}));
+        const QImage image = shown();
+        const QRgb black = qRgb(0, 0, 0);
+        // The range axis right of the origin and the signal axis above it,
+        // between ticks, where they are drawn.
+        const int x = int(double(plot->originX) * 4.5);
+        const int y = int(double(plot->originY) * 4.5);
+        QVERIFY(QRect(QPoint(), plot->layerSize()).contains(QPoint(x + 20, y)));
+        QCOMPARE(image.pixel(x + 20, y), black);
+        QCOMPARE(image.pixel(x, y - 31), black);
+        // The marker at 0.5 m and 50 dB, left of and above its label.
+        const QPoint c = markerCentre(0.5f, 50.0f);
+        QCOMPARE(image.pixel(c.x() - 25, c.y() - 25), QColor("#147200").rgb());
+    }
+
     void fpsCounter()
     {
         plot->resize(600, 400);
