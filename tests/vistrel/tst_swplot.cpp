@@ -1,6 +1,7 @@
 // The target plot and its canvas, offscreen: classes of size and colour,
 // labels, the rendered picture at computed pixel positions, navigation,
 // the background image, the settings block and the hand-over to the table.
+#include "PlotTestSupport.h"
 #include "labelclass.h"
 #include "swplot.h"
 
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -22,20 +24,7 @@ Q_DECLARE_METATYPE(QList<QColor>)
 
 namespace {
 
-VRD5300_Target_t target(float range, float velocity, float signal)
-{
-    return VRD5300_Target_t {range, velocity, signal, 0.0f};
-}
-
-VRD5300_TargetList_t listOf(std::initializer_list<VRD5300_Target_t> targets)
-{
-    VRD5300_TargetList_t list {};
-    for (const auto& t : targets)
-        list.targets[list.nrOfTargets++] = t;
-    return list;
-}
-
-const QRgb background = qRgb(250, 250, 250);
+const QRgb background = plotBackground;
 
 } // namespace
 
@@ -535,6 +524,66 @@ private slots:
         image = shown();
         QCOMPARE(image.pixel(130, 40), qRgb(0, 0, 255));
         QCOMPARE(image.pixel(40, 40), background);
+    }
+
+    // The plot clears and recomposes only where something was or is drawn;
+    // after every step the picture is the one drawn from nothing.
+    void drawingOnlyWhatChangedLooksTheSame()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString floor = dir.filePath(QStringLiteral("floor.png"));
+        QImage picture(60, 40, QImage::Format_ARGB32);
+        picture.fill(qRgba(0, 80, 255, 120));
+        QVERIFY(picture.save(floor));
+
+        showAt(1000, 600);
+        placeView(1.6f, 30.0f, 340.0f);
+        plot->drawAxesLayer();
+        const QPoint centre(500, 300);
+        const std::pair<const char*, std::function<void()>> steps[] = {
+            {"first list", [&] { plot->slotPlotTargetData(moving(0)); }},
+            {"next list", [&] { plot->slotPlotTargetData(moving(1)); }},
+            {"fewer targets", [&] { plot->slotPlotTargetData(moving(2, 3)); }},
+            {"point size 0.1", [&] { plot->slotChangePointSize(0.1); }},
+            {"list at 0.1", [&] { plot->slotPlotTargetData(moving(3)); }},
+            {"point size 2.5", [&] { plot->slotChangePointSize(2.5); }},
+            {"blockage", [&] { plot->slotUpdateBlockageDetection(true); plot->slotPlotTargetData(moving(4)); }},
+            {"zoom in", [&] { wheel(120, QPoint(300, 200)); }},
+            {"list zoomed in", [&] { plot->slotPlotTargetData(moving(5)); }},
+            {"pan", [&] {
+                 mouse(QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton, Qt::LeftButton);
+                 mouse(QEvent::MouseMove, QPoint(260, 150), Qt::NoButton, Qt::LeftButton);
+             }},
+            {"blockage over", [&] { plot->slotUpdateBlockageDetection(false); plot->slotPlotTargetData(moving(6)); }},
+            {"zoom far out", [&] { for (int i = 0; i < 25; ++i) wheel(-120, QPoint(10, 10)); }},
+            {"zoom far in", [&] { for (int i = 0; i < 40; ++i) wheel(120, QPoint(10, 10)); }},
+            {"zoom back", [&] { for (int i = 0; i < 14; ++i) wheel(-120, QPoint(10, 10)); }},
+            {"view placed again", [&] {
+                 placeView(1.6f, 30.0f, 340.0f);
+                 plot->pointScale = 1.0;
+                 plot->fullRedraw();
+             }},
+            {"background image", [&] { plot->slotSetBackgroundImage(floor); }},
+            {"list over the image", [&] { plot->slotPlotTargetData(moving(7)); }},
+            {"image panned", [&] {
+                 mouse(QEvent::MouseButtonPress, QPoint(300, 300), Qt::LeftButton, Qt::LeftButton);
+                 mouse(QEvent::MouseMove, QPoint(340, 310), Qt::NoButton, Qt::LeftButton);
+             }},
+            {"zoom out", [&] { wheel(-120, centre); }},
+            {"no targets", [&] { plot->slotPlotTargetData(moving(8, 0)); }},
+            {"shorter range axis", [&] {
+                 plot->displayRange = 30.0f;
+                 plot->drawAxesLayer();
+                 plot->composeCanvas();
+             }},
+            {"last list", [&] { plot->slotPlotTargetData(moving(9)); }},
+        };
+        for (const auto& step : steps) {
+            step.second();
+            const QImage drawn = shown();
+            QVERIFY2(drawn == SwplotReplica::drawnAfresh(*plot), step.first);
+        }
     }
 
     // However large the screen, the first placement puts the origin inside
