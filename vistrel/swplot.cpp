@@ -131,6 +131,17 @@ void useDevicePixels(QPainter& painter, qreal ratio)
         painter.scale(1.0 / ratio, 1.0 / ratio);
 }
 
+// A grey, faded copy of one premultiplied pixel.
+inline QRgb greyed(QRgb p)
+{
+    const int alpha = qAlpha(p);
+    if (alpha == 0)
+        return 0;
+    constexpr int keep = 115; // of 256
+    const int grey = qGray(p) * keep / 256;
+    return qRgba(grey, grey, grey, alpha * keep / 256);
+}
+
 } // namespace
 
 // The plot draws the same few short texts over and over (labels, tick
@@ -365,12 +376,17 @@ bool swplot::originPlaced() const
     return originX != notPlaced && originY != notPlaced;
 }
 
+const QPixmap* swplot::shownTargetLayer() const
+{
+    return dataCurrent || !staleTargetLayer ? targetLayer.get() : staleTargetLayer.get();
+}
+
 void swplot::composeArea(QPainter& painter, const QRect& area, qreal ratio)
 {
     const QRect pixels = toDevice(area, ratio);
     painter.fillRect(pixels, canvasColour);
     const std::pair<const QPixmap*, const QVector<QRect>*> layers[] = {
-        {backgroundLayer.get(), &backgroundInk}, {axesLayer.get(), &axesInk}, {targetLayer.get(), &targetInk}};
+        {backgroundLayer.get(), &backgroundInk}, {axesLayer.get(), &axesInk}, {shownTargetLayer(), &targetInk}};
     for (const auto& layer : layers) {
         // A layer is transparent wherever it has no ink.
         if (!layer.first || !touches(*layer.second, area))
@@ -410,7 +426,7 @@ void swplot::composeCanvas()
                 composeArea(painter, r & whole, ratio);
         } else {
             painter.fillRect(whole, canvasColour);
-            const QPixmap* const layers[] = {backgroundLayer.get(), axesLayer.get(), targetLayer.get()};
+            const QPixmap* const layers[] = {backgroundLayer.get(), axesLayer.get(), shownTargetLayer()};
             for (const QPixmap* layer : layers)
                 if (layer)
                     painter.drawPixmap(0, 0, *layer);
@@ -510,6 +526,9 @@ void swplot::drawTargetLayer(const VRD5300_TargetList_t& list)
             if (markers.size() > maxMarkers)
                 markers.removeFirst();
         }
+        // A new list is current data.
+        dataCurrent = true;
+        staleTargetLayer.reset();
     }
 
     if (drawable) {
@@ -538,10 +557,35 @@ void swplot::drawTargetLayer(const VRD5300_TargetList_t& list)
             }
         }
         markChanged(targetInk);
+        if (!dataCurrent)
+            makeStaleTargetLayer();
     }
 
     redrawOnly = false;
     emit signalSetDataGrid(list, QList<QColor>());
+}
+
+void swplot::makeStaleTargetLayer()
+{
+    if (!targetLayer) {
+        staleTargetLayer.reset();
+        return;
+    }
+    const qreal ratio = targetLayer->devicePixelRatio();
+    const QImage drawn = targetLayer->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage grey(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    grey.fill(Qt::transparent);
+    for (const QRect& r : qAsConst(targetInk)) {
+        const QRect pixels = toDevice(r, ratio) & grey.rect();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(grey.scanLine(y));
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                to[x] = greyed(from[x]);
+        }
+    }
+    staleTargetLayer.reset(new QPixmap(QPixmap::fromImage(std::move(grey))));
+    staleTargetLayer->setDevicePixelRatio(ratio);
 }
 
 void swplot::drawBackgroundLayer(bool reload)
@@ -601,6 +645,19 @@ void swplot::slotChangePointSize(double size)
 void swplot::slotUpdateBlockageDetection(bool blockage)
 {
     blockageDetected = blockage;
+}
+
+void swplot::slotSetDataCurrent(bool current)
+{
+    if (current == dataCurrent)
+        return;
+    dataCurrent = current;
+    if (current)
+        staleTargetLayer.reset();
+    else
+        makeStaleTargetLayer();
+    markChanged(targetInk);
+    composeCanvas();
 }
 
 void swplot::slotFpsCounter()

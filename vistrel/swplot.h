@@ -91,6 +91,9 @@ public slots:
     void slotUpdateBlockageDetection(bool blockage);
     void slotFpsCounter();
     void slotSetBackgroundImage(QString Path);
+    // false greys the targets drawn last, to show that they are no longer
+    // current; true, or the next list drawn, shows them as they are again.
+    void slotSetDataCurrent(bool current);
 
 private slots:
     void slotMouseDoubleClick(QMouseEvent* event);
@@ -120,6 +123,8 @@ private:
     // composition.
     void markChanged(const QVector<QRect>& ink);
     void composeArea(QPainter& painter, const QRect& area, qreal ratio);
+    void makeStaleTargetLayer();
+    const QPixmap* shownTargetLayer() const;
     void redrawMarkers();
     void fullRedraw();
     void moveView(float dx, float dy);
@@ -160,4 +165,7 @@ private:
     QVector<QRect> targetInk;
     QVector<QRect> canvasChanged;
     std::unique_ptr<PlotTextCache> textCache;
+    bool dataCurrent = true;
+    // The target layer in grey, shown instead of it while the data is not current.
+    std::unique_ptr<QPixmap> staleTargetLayer;
 };

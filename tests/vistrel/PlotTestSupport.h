@@ -72,6 +72,8 @@ public:
         fresh.drawAxesLayer();
         fresh.redrawOnly = true;
         fresh.drawTargetLayer(VRD5300_TargetList_t {});
+        if (!like.dataCurrent)
+            fresh.slotSetDataCurrent(false);
         fresh.composeCanvas();
         return fresh.findChild<labelclass*>(QStringLiteral("label"))->pixmap(Qt::ReturnByValue).toImage();
     }

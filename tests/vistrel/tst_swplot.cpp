@@ -26,6 +26,11 @@ namespace {
 
 const QRgb background = plotBackground;
 
+bool isGrey(QRgb p)
+{
+    return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
+}
+
 } // namespace
 
 class TestSwplot : public QObject
@@ -570,7 +575,9 @@ private slots:
                  mouse(QEvent::MouseButtonPress, QPoint(300, 300), Qt::LeftButton, Qt::LeftButton);
                  mouse(QEvent::MouseMove, QPoint(340, 310), Qt::NoButton, Qt::LeftButton);
              }},
-            {"zoom out", [&] { wheel(-120, centre); }},
+            {"not current", [&] { plot->slotSetDataCurrent(false); }},
+            {"zoom while not current", [&] { wheel(-120, centre); }},
+            {"current again", [&] { plot->slotSetDataCurrent(true); }},
             {"no targets", [&] { plot->slotPlotTargetData(moving(8, 0)); }},
             {"shorter range axis", [&] {
                  plot->displayRange = 30.0f;
@@ -622,6 +629,47 @@ private slots:
         // The marker at 0.5 m and 50 dB, left of and above its label.
         const QPoint c = markerCentre(0.5f, 50.0f);
         QCOMPARE(image.pixel(c.x() - 25, c.y() - 25), QColor("#147200").rgb());
+    }
+
+    void dataNotCurrentIsGreyed()
+    {
+        showAt(1000, 600);
+        plot->slotPlotTargetData(listOf({target(3.0f, -1.25f, 20.0f)}));
+        const QImage current = shown();
+        const QPoint c = markerCentre(3.0f, 20.0f);
+        const QPoint inside(c.x() + 30, c.y());
+        const QPoint axis(int(double(plot->originX) * 4.5) + 20, int(double(plot->originY) * 4.5));
+        QCOMPARE(current.pixel(inside), QColor("#BF0000").rgb());
+
+        QSignalSpy grid(plot.get(), &swplot::signalSetDataGrid);
+        const uint32_t frames = plot->frameCount;
+        plot->slotSetDataCurrent(false);
+        QCOMPARE(plot->frameCount, frames + 1);
+        QImage stale = shown();
+        QVERIFY(isGrey(stale.pixel(inside)));
+        QVERIFY(stale.pixel(inside) != background);
+        QCOMPARE(stale.pixel(axis), qRgb(0, 0, 0));
+        // Marking it again changes nothing; the table is left alone.
+        plot->slotSetDataCurrent(false);
+        QCOMPARE(plot->frameCount, frames + 1);
+        QCOMPARE(grid.count(), 0);
+
+        // It stays grey over zoom and pan, which redraw the same markers.
+        const float zoom = plot->zoom, ox = plot->originX, oy = plot->originY;
+        wheel(120, QPoint(0, 0));
+        QVERIFY(isGrey(shown().pixel(markerCentre(3.0f, 20.0f) + QPoint(30, 0))));
+        placeView(zoom, ox, oy);
+        plot->fullRedraw();
+        QCOMPARE(shown(), stale);
+
+        plot->slotSetDataCurrent(true);
+        QCOMPARE(shown(), current);
+
+        // The next list is current again by itself.
+        plot->slotSetDataCurrent(false);
+        QVERIFY(isGrey(shown().pixel(inside)));
+        plot->slotPlotTargetData(listOf({target(3.0f, -1.25f, 20.0f)}));
+        QCOMPARE(shown(), current);
     }
 
     void fpsCounter()

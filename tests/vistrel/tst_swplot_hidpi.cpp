@@ -128,6 +128,8 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(label, &wheel);
         QVERIFY(shown() == SwplotReplica::drawnAfresh(*plot));
+        plot->slotSetDataCurrent(false);
+        QVERIFY(shown() == SwplotReplica::drawnAfresh(*plot));
     }
 };
 
