@@ -111,19 +111,20 @@ def main():
                 entry["valid"] = True
             except (ValueError, ET.ParseError, UnicodeDecodeError) as e:
                 entry.update(valid=False, reason=str(e))
-            if args.log:
-                with open(args.log, "a", encoding="utf-8") as f:
-                    f.write(json.dumps(entry) + "\n")
-            if not entry["valid"] or (entry["types_ns"], entry["type"]) not in ANSWERED:
-                continue
-            sender.sendto(probe_match(entry["message_id"], xaddr), source)
-            if args.flood and not flooded:
+            entry["answered"] = entry["valid"] and (entry["types_ns"], entry["type"]) in ANSWERED
+            if entry["answered"]:
+                sender.sendto(probe_match(entry["message_id"], xaddr), source)
+            if entry["answered"] and args.flood and not flooded:
                 flooded = True
                 for i in range(args.flood):
                     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
                     s.bind(("127.1.%d.%d" % (i // 250, i % 250 + 1), 0))
                     s.sendto(probe_match(entry["message_id"], xaddr), source)
                     s.close()
+            # Logged once the answers are on their way.
+            if args.log:
+                with open(args.log, "a", encoding="utf-8") as f:
+                    f.write(json.dumps(entry) + "\n")
 
     threading.Thread(target=serve, daemon=True).start()
     print("READY", flush=True)

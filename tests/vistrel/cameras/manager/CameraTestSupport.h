@@ -13,9 +13,11 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 // One stand-in process; it runs until the object goes.
@@ -67,6 +69,33 @@ private:
     QProcess m_process;
     QStringList m_listening;
 };
+
+// Runs `act` in an event of its own once `ready` holds (looked at every
+// 20 ms, for at most `timeoutMs`). A modal dialog that `act` opens is then
+// still answered by a ModalBoxWatcher, whose own timer is not held up.
+inline void whenReady(std::function<bool()> ready, std::function<void()> act, int timeoutMs = 20000)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, ready, act] {
+        const bool now = ready();
+        if (!now && !deadline.hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (now)
+            act();
+        else
+            qWarning("whenReady: gave up waiting");
+    });
+    timer->start();
+}
+
+inline void later(std::function<void()> act)
+{
+    whenReady([] { return true; }, std::move(act));
+}
 
 // The JSON lines a stand-in logged.
 inline QList<QJsonObject> readJsonLines(const QString& path)
