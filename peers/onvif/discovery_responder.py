@@ -7,13 +7,14 @@ prober's address and port.
 
 Usage: discovery_responder.py [--reply-from ADDRESS] [--interface ADDRESS]
                               [--log FILE] [--flood N]
---flood N answers the first probe with N ProbeMatches from N different
+--flood N answers every probe with N ProbeMatches from N different
 loopback addresses (127.1.x.y) as well. Prints "READY" once it listens; runs
 until stdin closes.
 """
 
 import argparse
 import json
+import random
 import re
 import socket
 import struct
@@ -99,10 +100,23 @@ def main():
     sender = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sender.bind((args.reply_from, 0))
     xaddr = "http://%s:8080/onvif/device_service" % args.reply_from
-    flooded = False
+    flooders = []
+
+    def flood(relates_to, destination):
+        # A datagram the prober had no room for is lost, as on a real network.
+        # Each probe gets the whole flood again, in another order, so that in
+        # time every sender gets through.
+        if not flooders:
+            for i in range(args.flood):
+                s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+                s.bind(("127.1.%d.%d" % (i // 250, i % 250 + 1), 0))
+                flooders.append(s)
+        answer = probe_match(relates_to, xaddr)
+        random.shuffle(flooders)
+        for s in flooders:
+            s.sendto(answer, destination)
 
     def serve():
-        nonlocal flooded
         while True:
             data, source = listener.recvfrom(65535)
             entry = {"from": source[0], "port": source[1]}
@@ -114,13 +128,8 @@ def main():
             entry["answered"] = entry["valid"] and (entry["types_ns"], entry["type"]) in ANSWERED
             if entry["answered"]:
                 sender.sendto(probe_match(entry["message_id"], xaddr), source)
-            if entry["answered"] and args.flood and not flooded:
-                flooded = True
-                for i in range(args.flood):
-                    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-                    s.bind(("127.1.%d.%d" % (i // 250, i % 250 + 1), 0))
-                    s.sendto(probe_match(entry["message_id"], xaddr), source)
-                    s.close()
+            if entry["answered"] and args.flood:
+                flood(entry["message_id"], source)
             # Logged once the answers are on their way.
             if args.log:
                 with open(args.log, "a", encoding="utf-8") as f:

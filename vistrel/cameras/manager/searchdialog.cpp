@@ -93,11 +93,9 @@ void searchdialog::slotSendDiscoveryMessage()
 void searchdialog::slotReadPendingDatagrams()
 {
     qDebug() << "Received Datagrams!";
-    for (int taken = 0; udpSocket->hasPendingDatagrams(); ++taken) {
-        if (taken == datagramsPerRead) {
-            QTimer::singleShot(0, this, &searchdialog::slotReadPendingDatagrams);
-            return;
-        }
+    // What is left after datagramsPerRead makes the socket signal again once
+    // the window had its turn.
+    for (int taken = 0; taken < datagramsPerRead && udpSocket->hasPendingDatagrams(); ++taken) {
         // Any answer counts; its content is not needed, only who sent it.
         const QNetworkDatagram datagram = udpSocket->receiveDatagram();
         if (datagram.isValid())

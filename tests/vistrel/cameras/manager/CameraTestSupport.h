@@ -3,13 +3,19 @@
 // own, and a record of every message the code under test writes.
 #pragma once
 
+#include "logindialog.h"
+#include "searchdialog.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMutex>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -70,6 +76,16 @@ private:
     QStringList m_listening;
 };
 
+// The named child widget of a dialog; a test without it cannot go on.
+template <typename T>
+T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
 // Runs `act` in an event of its own once `ready` holds (looked at every
 // 20 ms, for at most `timeoutMs`). A modal dialog that `act` opens is then
 // still answered by a ModalBoxWatcher, whose own timer is not held up.
@@ -95,6 +111,30 @@ inline void whenReady(std::function<bool()> ready, std::function<void()> act, in
 inline void later(std::function<void()> act)
 {
     whenReady([] { return true; }, std::move(act));
+}
+
+// Answers the login dialog with these credentials (or cancels it); other
+// dialogs are left alone.
+inline std::function<void(QDialog*)> answerLogin(const QString& user, const QString& password, bool ok = true)
+{
+    return [=](QDialog* dialog) {
+        if (!qobject_cast<logindialog*>(dialog))
+            return;
+        child<QLineEdit>(dialog, "lineEditUsername")->setText(user);
+        child<QLineEdit>(dialog, "lineEditPassword")->setText(password);
+        child<QPushButton>(dialog, ok ? "pushButtonOk" : "pushButtonCancel")->click();
+    };
+}
+
+// Once the search dialog lists a device, selects the first row and presses Select.
+inline void selectFirstDevice(searchdialog* search)
+{
+    auto* list = child<QListWidget>(search, "listWidgetDeviceList");
+    whenReady([list] { return list->count() > 0; },
+              [search, list] {
+                  list->setCurrentRow(0);
+                  child<QPushButton>(search, "pushButtonSelect")->click();
+              });
 }
 
 // The JSON lines a stand-in logged.

@@ -18,15 +18,6 @@ const QString dateMessage =
 const QString profileMessage =
     QStringLiteral("Unable to receive Camera Profile Information! No connection or connection refused.");
 
-template <typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 QListWidget* deviceList(QDialog& dialog)
 {
     return child<QListWidget>(&dialog, "listWidgetDeviceList");
@@ -74,18 +65,6 @@ private:
     std::unique_ptr<PeerProcess> m_responder;
     std::vector<std::unique_ptr<PeerProcess>> m_cameras;
 };
-
-// Answers the login dialog with these credentials (or cancels it).
-std::function<void(QDialog*)> answerLogin(const QString& user, const QString& password, bool ok = true)
-{
-    return [=](QDialog* dialog) {
-        if (!qobject_cast<logindialog*>(dialog))
-            return;
-        child<QLineEdit>(dialog, "lineEditUsername")->setText(user);
-        child<QLineEdit>(dialog, "lineEditPassword")->setText(password);
-        child<QPushButton>(dialog, ok ? "pushButtonOk" : "pushButtonCancel")->click();
-    };
-}
 
 const QStringList chainOps{"GetSystemDateAndTime", "GetProfiles", "GetStreamUri", "GetDeviceInformation"};
 
@@ -158,7 +137,13 @@ private slots:
         QVERIFY(network.startResponder({"--flood", QString::number(searchdialog::maxDevices + 150)}));
         searchdialog dialog;
         dialog.show();
-        QTRY_COMPARE_WITH_TIMEOUT(deviceList(dialog)->count(), searchdialog::maxDevices, 20000);
+        // Datagrams the socket had no room for are lost; the flood comes again
+        // with every probe, here sent more often than the dialog's own timer does.
+        // The socket must keep listening through all of them.
+        QTimer probes;
+        connect(&probes, &QTimer::timeout, &dialog, &searchdialog::slotSendDiscoveryMessage);
+        probes.start(300);
+        QTRY_COMPARE_WITH_TIMEOUT(deviceList(dialog)->count(), searchdialog::maxDevices, 60000);
         QTest::qWait(300);
         QCOMPARE(deviceList(dialog)->count(), searchdialog::maxDevices);
         QCOMPARE(deviceList(dialog)->item(0)->text(), QStringLiteral("127.0.0.2"));
@@ -353,11 +338,7 @@ private slots:
                 return;
             seen.insert(dialog);
             if (auto* search = qobject_cast<searchdialog*>(dialog)) {
-                whenReady([search] { return deviceList(*search)->count() > 0; },
-                          [search] {
-                              deviceList(*search)->setCurrentRow(0);
-                              child<QPushButton>(search, "pushButtonSelect")->click();
-                          });
+                selectFirstDevice(search);
                 return;
             }
             answerLogin("viewer", "s3cret")(dialog);

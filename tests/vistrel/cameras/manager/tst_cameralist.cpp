@@ -15,15 +15,6 @@
 namespace {
 const QString title = QStringLiteral("Network Camera Manager");
 
-template <typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 void click(QObject* dialog, const char* button)
 {
     child<QPushButton>(dialog, button)->click();

@@ -21,15 +21,6 @@ const QString service = QStringLiteral("Korvalis GmbH/Network Camera Manager");
 const QString doorPassword = QStringLiteral("d00r p@ss:w/rd#?% ünï");
 const QString legacyPassword = QStringLiteral("legacy-clear-text");
 
-template <typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 bool mode(const char* wanted)
 {
     return qgetenv("KEYRING_TEST") == wanted;

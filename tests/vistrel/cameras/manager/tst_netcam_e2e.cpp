@@ -28,15 +28,6 @@ namespace {
 const QString marker = QStringLiteral("Mk@r:k/er#7?%");
 const QString user = QStringLiteral("operator");
 
-template <typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 QList<QByteArray> markerForms()
 {
     return {marker.toUtf8(), QUrl::toPercentEncoding(marker), marker.toUtf8().toBase64()};
@@ -112,16 +103,9 @@ private slots:
                     child<QPushButton>(dialog, "pushButtonOk")->click();
                 });
             } else if (auto* search = qobject_cast<searchdialog*>(dialog)) {
-                auto* list = child<QListWidget>(search, "listWidgetDeviceList");
-                whenReady([list] { return list->count() > 0; },
-                          [search, list] {
-                              list->setCurrentRow(0);
-                              child<QPushButton>(search, "pushButtonSelect")->click();
-                          });
-            } else if (qobject_cast<logindialog*>(dialog)) {
-                child<QLineEdit>(dialog, "lineEditUsername")->setText(user);
-                child<QLineEdit>(dialog, "lineEditPassword")->setText(marker);
-                child<QPushButton>(dialog, "pushButtonOk")->click();
+                selectFirstDevice(search);
+            } else {
+                answerLogin(user, marker)(dialog);
             }
         });
 
