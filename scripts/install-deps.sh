@@ -13,7 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth
   qtkeychain-qt5-dev libsecret-1-0
-  python3 gnome-keyring dbus dbus-bin libglib2.0-bin iproute2 util-linux
+  gnome-keyring dbus dbus-bin libglib2.0-bin iproute2 util-linux
 )
 
 missing=()
