@@ -8,6 +8,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools
   libqt5serialport5-dev libqt5charts5-dev qtmultimedia5-dev libqt5svg5-dev
   libkissfft-dev
+  python3
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # the recording video's player (Qt Multimedia on GStreamer: AVI, WMV2)
   libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
@@ -16,6 +17,8 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-tools
   clang libclang-rt-14-dev
   xvfb xauth
+  qtkeychain-qt5-dev libsecret-1-0
+  gnome-keyring dbus dbus-bin libglib2.0-bin iproute2 util-linux
 )
 
 missing=()
