@@ -7,7 +7,6 @@
 
 #include <QCameraInfo>
 #include <QDebug>
-#include <QMessageBox>
 
 myCamera::myCamera(QWidget* parent)
     : QWidget(parent), netCamera(new networkCamera(nullptr)), ui(new Ui::myCamera), localCamera(new camera(nullptr))
@@ -43,13 +42,6 @@ void myCamera::showButtons(bool shown)
     ui->pushButtonDisconnect->setVisible(shown);
     ui->pushButtonReconnect->setEnabled(shown);
     ui->pushButtonReconnect->setVisible(shown);
-}
-
-void myCamera::tellCannotConnect()
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Network Camera Manager"),
-                    QString::fromUtf8("Can\u00B4t connect to camera!"));
-    box.exec();
 }
 
 void myCamera::on_comboBoxCameraSelection_activated(int index)
@@ -111,7 +103,7 @@ void myCamera::on_pushButtonReconnect_clicked()
         return;
     disconnectNetworkCamera();
     if (!connectNetworkCamera(networkUrl))
-        tellCannotConnect();
+        networkCamera::tellCannotConnect();
 }
 
 void myCamera::slotEncode()

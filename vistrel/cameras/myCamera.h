@@ -46,7 +46,6 @@ private:
     bool connectNetworkCamera(QString url);
     void disconnectNetworkCamera();
     void showButtons(bool shown);
-    static void tellCannotConnect();
 
     networkCamera* netCamera;
     Ui::myCamera* ui;

@@ -4,8 +4,14 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QTimer>
+
+#ifdef VISTREL_CAMERA_MANAGER
+#include "StreamAddress.h"
+#include "myNetCamDialog.h"
+#endif
 
 namespace {
 constexpr int kCaptureMs = 15;
@@ -43,9 +49,48 @@ networkCamera::~networkCamera()
     delete encoder;
 }
 
+void networkCamera::tellCannotConnect()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Network Camera Manager"),
+                    QString::fromUtf8("Can\u00B4t connect to camera!"));
+    box.exec();
+}
+
+bool networkCamera::isStreamAddress(const QString& streamUrl)
+{
+#ifdef VISTREL_CAMERA_MANAGER
+    return isRtspStreamAddress(streamUrl);
+#else
+    return streamUrl.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive);
+#endif
+}
+
 bool networkCamera::openCameraManager()
 {
+#ifdef VISTREL_CAMERA_MANAGER
+    myNetCamDialog manager(nullptr);
+    // Should the manager ever ask for a connection itself, the stream is
+    // still opened in the GUI thread, where the picture lives.
+    connect(&manager, &myNetCamDialog::signalTryToConnect, picture,
+            [this](QString streamUrl) { slotInitNetworkStream(streamUrl); });
+    // exec() shows it: shown before, it would not be modal.
+    if (manager.exec() != QDialog::Accepted || manager.streamUrl.isEmpty())
+        return false;
+    // The address came from the camera list, which a camera's answers have
+    // filled: checked again before FFmpeg is given it.
+    if (!isStreamAddress(manager.streamUrl)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Network Camera Manager"), notRtspAddressText());
+        box.exec();
+        return false;
+    }
+    if (slotInitNetworkStream(manager.streamUrl))
+        return true;
+    tellCannotConnect();
     return false;
+#else
+    qDebug() << "network camera: this build has no camera manager";
+    return false;
+#endif
 }
 
 bool networkCamera::slotInitNetworkStream(QString streamUrl)
@@ -55,6 +100,11 @@ bool networkCamera::slotInitNetworkStream(QString streamUrl)
         return false;
     }
     slotStopNetworkCamera();  // the panel normally has done so already
+    if (!isStreamAddress(streamUrl)) {
+        qDebug() << "network camera: the address is no RTSP stream address";
+        url.clear();
+        return false;
+    }
 
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         auto* client = new ffmpegNetworkCamera;

@@ -34,8 +34,13 @@ public:
     QString currentUrl() const { return url; }
     bool isStreaming() const { return streaming; }
 
-    // The panel's "choose network camera..." entry.
+    // The panel's "choose network camera..." entry: the camera manager, and
+    // the stream of the camera chosen there.
     bool openCameraManager();
+    // The box that says a stream could not be opened.
+    static void tellCannotConnect();
+    // Only an RTSP address ever reaches FFmpeg.
+    static bool isStreamAddress(const QString& streamUrl);
     void createVideoEncoder();
 
 signals:

@@ -3,7 +3,9 @@
 #include "camera.h"
 #include "ffmpegPicture.h"
 #include "myCamera.h"
+#include "myNetCamDialog.h"
 #include "networkCamera.h"
+#include "StreamAddress.h"
 #include "videolabelclass.h"
 
 #include "../ModalBoxWatcher.h"
@@ -87,6 +89,8 @@ private slots:
         tempFolder = work.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tempFolder));
         qputenv("TMPDIR", tempFolder.toLocal8Bit());
+        // the camera manager's list: an empty one of this test's own
+        qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
         QVERIFY(server.start(QStringLiteral("rtsp_server.py"),
                              {QStringLiteral("--user=viewer"), QStringLiteral("--password=") + kMarkerPassword}));
     }
@@ -115,20 +119,104 @@ private slots:
         QVERIFY(panel.findChild<QGridLayout*>(QStringLiteral("gridLayout_2")));
     }
 
-    // The network entry goes through the camera manager; without a choice
-    // nothing changes but the local device, which stops.
+    // The network entry goes through the camera manager. Cancelled, or
+    // without a camera chosen, nothing changes but the local device, which
+    // stops.
+    void networkEntryWithoutAChoice_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("no camera chosen") << true;
+    }
     void networkEntryWithoutAChoice()
     {
+        QFETCH(bool, accept);
         myCamera panel;
         panel.localCameraSource()->slotCamTimeout(picturecode::make(9, 640, 480));
+        ModalBoxWatcher boxes;
+        boxes.setDialogHandler([accept](QDialog* dialog) {
+            QVERIFY(qobject_cast<myNetCamDialog*>(dialog));
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Network Camera Manager"));
+            accept ? dialog->accept() : dialog->reject();
+        });
         panel.slotSetCamera(0);
+        QCOMPARE(boxes.dialogsSeen(), 1);
+        QCOMPARE(boxes.count(), 0);
         QCOMPARE(panel.currentMode(), int(myCamera::LocalCamera));
         QCOMPARE(stack(panel)->currentIndex(), 0);
+        QVERIFY(!buttonsShown(panel));
         // the recording video repeats the last local picture
         panel.slotEncode();
         const QString video = work.filePath(QStringLiteral("local.avi"));
         QVERIFY(panel.slotStopEncoder(video).isEmpty());
         QCOMPARE(codesIn(video), QVector<int> {9});
+    }
+
+    // A camera chosen in the manager: its stream in the panel.
+    void networkCameraChosen()
+    {
+        myCamera panel;
+        panel.show();
+        ModalBoxWatcher boxes;
+        const QString url = credentialsUrl();
+        boxes.setDialogHandler([url](QDialog* dialog) {
+            static_cast<myNetCamDialog*>(dialog)->streamUrl = url;
+            dialog->accept();
+        });
+        panel.slotSetCamera(0);
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(panel.currentMode(), int(myCamera::NetworkCamera));
+        QCOMPARE(stack(panel)->currentIndex(), 1);
+        QVERIFY(buttonsShown(panel));
+        QCOMPARE(panel.networkUrl, url);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.networkCameraSource()->pictureWidget()->currentImage().isNull(), 10000);
+        // Reconnect uses the same address
+        panel.on_pushButtonReconnect_clicked();
+        QVERIFY(panel.networkCameraSource()->isStreaming());
+    }
+
+    // A chosen camera whose stream does not open, or an address that is no
+    // RTSP address: the user is told, and the panel stays as it was.
+    void networkCameraRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no stream there") << QStringLiteral("refused") << int(QMessageBox::Information)
+                                         << QString::fromUtf8("Can\u00B4t connect to camera!");
+        QTest::newRow("not RTSP") << QStringLiteral("file:///etc/passwd") << int(QMessageBox::Warning)
+                                  << notRtspAddressText();
+        QTest::newRow("white space inside") << QStringLiteral("rtsp://127.0.0.1/a\r\nInjected: x")
+                                            << int(QMessageBox::Warning) << notRtspAddressText();
+    }
+    void networkCameraRefused()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, icon);
+        QFETCH(QString, text);
+        PeerProcess refused;
+        if (address == QLatin1String("refused")) {
+            QVERIFY(refused.start(QStringLiteral("silent_listener.py"), {QStringLiteral("--refuse")}));
+            address = refused.url();
+        }
+        myCamera panel;
+        ModalBoxWatcher boxes;
+        boxes.setDialogHandler([address](QDialog* dialog) {
+            static_cast<myNetCamDialog*>(dialog)->streamUrl = address;
+            dialog->accept();
+        });
+        MessageLog::clear();
+        panel.slotSetCamera(0);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("Network Camera Manager"));
+        QCOMPARE(int(boxes.last().icon), icon);
+        QCOMPARE(boxes.last().text, text);
+        QCOMPARE(panel.currentMode(), int(myCamera::LocalCamera));
+        QCOMPARE(stack(panel)->currentIndex(), 0);
+        QVERIFY(!panel.networkCameraSource()->isStreaming());
+        // FFmpeg never saw an address that is not RTSP
+        if (icon == int(QMessageBox::Warning))
+            QVERIFY(!MessageLog::joined().contains(QStringLiteral("Open network camera")));
     }
 
     void connectDisconnectReconnect()
