@@ -28,6 +28,17 @@ QByteArray serialAnswer(quint32 serial)
         p.append(char(serial >> s));
     return ScriptedLine::sd2(p);
 }
+
+// serial-number and product-information requests, each answered at once
+void answerSerialAndProduct(ScriptedLine& line)
+{
+    line.setReply([](const QByteArray& request) {
+        const bool product = quint8(request[6]) == 0xD6;
+        return QList<ScriptedLine::Piece>{{product ? ScriptedLine::sd2(QByteArray::fromHex("D6 14 B4")) : serialAnswer(3), 0}};
+    });
+}
+
+bool isProductRequest(const QByteArray& request) { return quint8(request[6]) == 0xD6; }
 }  // namespace
 
 class tst_VRD5300_handles : public QObject {
@@ -45,6 +56,9 @@ private slots:
     void threadsShareOneHandle();
     void twoPortsAtOnce();
     void closeRacesWithCommands();
+    void closeIsNotStarvedByLoopingThreads();
+    void singleCallWaitsOnlyForTheCallInFlight();
+    void closedHandleStaysDeadAfterReopening();
 };
 
 void tst_VRD5300_handles::openArguments()
@@ -153,7 +167,9 @@ void tst_VRD5300_handles::staleHandle()
 
 void tst_VRD5300_handles::closeWhileAnotherThreadWaits()
 {
-    // A holds the handle in a slow exchange; the closer queues first, then B.
+    // A holds the handle in a slow exchange; then the close comes, and B: the
+    // close waits for A alone, and B is turned away, whether it queued before
+    // the close marked the port or after.
     ScriptedLine line;
     line.setReply([](const QByteArray&) { return QList<ScriptedLine::Piece>{{serialAnswer(5), 900}}; });
     VRD5300Handle* h = nullptr;
@@ -166,7 +182,6 @@ void tst_VRD5300_handles::closeWhileAnotherThreadWaits()
     int requests = 0;  // once A's request is on the line, A is in its exchange and holds the handle
     QTRY_VERIFY((requests += line.takeRequests().size()) > 0);
     std::thread tc([&] { closed = VRD5300_exitComPort(h); });
-    QTest::qWait(300);
     std::thread tb([&] {
         uint32_t s = 0;
         b = VRD5300_getSerialNumber(h, &s, DEV, 1000);
@@ -177,6 +192,7 @@ void tst_VRD5300_handles::closeWhileAnotherThreadWaits()
     QCOMPARE(a.load(), 0);
     QCOMPARE(closed.load(), 0);
     QCOMPARE(b.load(), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(line.takeRequests().size(), 0);
 }
 
 void tst_VRD5300_handles::nullHandleDoesNotWaitForTheLock()
@@ -191,7 +207,8 @@ void tst_VRD5300_handles::nullHandleDoesNotWaitForTheLock()
         VRD5300_getSerialNumber(h, &s, DEV, 1000);
         done = true;
     });
-    QTest::qWait(50);
+    int requests = 0;  // the holder's request is on the line: it holds the handle
+    QTRY_VERIFY((requests += line.takeRequests().size()) > 0);
     uint32_t s = 0;
     QCOMPARE(int(VRD5300_getSerialNumber(nullptr, &s, DEV, 1000)), 35);
     QVERIFY(!done);  // answered while the other call still held the handle
@@ -268,7 +285,7 @@ void tst_VRD5300_handles::closeRacesWithCommands()
     line.answerAlways(serialAnswer(3));
     VRD5300Handle* h = nullptr;
     QCOMPARE(int(open(&h, line.portName())), 0);
-    std::atomic<int> bad{0};
+    std::atomic<int> bad{0}, calls{0};
     std::atomic<bool> go{true};
     std::vector<std::thread> pool;
     for (int t = 0; t < 3; ++t)
@@ -280,9 +297,10 @@ void tst_VRD5300_handles::closeRacesWithCommands()
                     break;
                 if (r != 0)
                     ++bad;
+                ++calls;
             }
         });
-    QTest::qWait(150);
+    QTRY_VERIFY(calls > 6);
     const int closers = 2;
     std::atomic<int> zero{0}, three{0};
     std::vector<std::thread> close;
@@ -296,6 +314,102 @@ void tst_VRD5300_handles::closeRacesWithCommands()
     QCOMPARE(bad.load(), 0);
     QCOMPARE(zero.load(), 1);
     QCOMPARE(three.load(), 1);
+}
+
+void tst_VRD5300_handles::closeIsNotStarvedByLoopingThreads()
+{
+    // Three threads come back for the handle the moment they leave it; the
+    // close waits only for the call in flight, and no call starts after it.
+    ScriptedLine line;
+    answerSerialAndProduct(line);
+    for (int round = 0; round < 3; ++round) {
+        VRD5300Handle* h = nullptr;
+        QCOMPARE(int(open(&h, line.portName())), 0);
+        std::atomic<int> calls{0};
+        std::atomic<int> afterClose{0};
+        std::atomic<bool> closed{false};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < 3; ++t)
+            pool.emplace_back([&] {
+                for (;;) {
+                    uint32_t s = 0;
+                    const int r = VRD5300_getSerialNumber(h, &s, DEV, 100);
+                    if (r == int(VRD5300_ERR_HANDLE_NOT_REGISTERED))
+                        break;
+                    ++calls;
+                    if (closed)
+                        ++afterClose;
+                }
+            });
+        QTRY_VERIFY(calls > 6);
+        line.takeRequests();
+        QCOMPARE(int(VRD5300_exitComPort(h)), 0);
+        closed = true;
+        // at most the call in flight and one that had just begun went out meanwhile
+        const int sent = line.takeRequests().size();
+        for (std::thread& t : pool)
+            t.join();
+        QVERIFY2(sent <= 2, qPrintable(QStringLiteral("%1 requests went out while the close waited").arg(sent)));
+        QCOMPARE(afterClose.load(), 0);
+    }
+}
+
+void tst_VRD5300_handles::singleCallWaitsOnlyForTheCallInFlight()
+{
+    ScriptedLine line;
+    answerSerialAndProduct(line);
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(open(&h, line.portName())), 0);
+    std::atomic<bool> go{true};
+    std::atomic<int> calls{0};
+    std::thread looper([&] {
+        while (go) {
+            uint32_t s = 0;
+            VRD5300_getSerialNumber(h, &s, DEV, 100);
+            ++calls;
+        }
+    });
+    const auto stop = qScopeGuard([&] {
+        go = false;
+        looper.join();
+        VRD5300_exitComPort(h);
+    });
+    QTRY_VERIFY(calls > 3);
+    for (int i = 0; i < 10; ++i) {
+        line.takeRequests();
+        uint16_t code = 0;
+        QCOMPARE(int(VRD5300_getProductInfo(h, &code, DEV, 200)), 0);
+        QCOMPARE(code, uint16_t(0x14B4));
+        const QList<QByteArray> sent = line.takeRequests();
+        int at = 0;
+        while (at < sent.size() && !isProductRequest(sent[at]))
+            ++at;
+        QVERIFY(at < sent.size());
+        // ahead of it: the looper's call in flight, and one that had just begun
+        QVERIFY2(at <= 2, qPrintable(QStringLiteral("%1 of the looper's calls went first").arg(at)));
+    }
+}
+
+void tst_VRD5300_handles::closedHandleStaysDeadAfterReopening()
+{
+    ScriptedLine line;
+    answerSerialAndProduct(line);
+    VRD5300Handle* stale = nullptr;
+    QCOMPARE(int(open(&stale, line.portName())), 0);
+    QCOMPARE(int(VRD5300_exitComPort(stale)), 0);
+    QSet<VRD5300Handle*> seen{stale};
+    for (int i = 0; i < 100; ++i) {
+        VRD5300Handle* h = nullptr;
+        QCOMPARE(int(open(&h, line.portName())), 0);
+        QVERIFY(!seen.contains(h));
+        seen.insert(h);
+        uint32_t s = 0;
+        QCOMPARE(int(VRD5300_getSerialNumber(stale, &s, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+        QCOMPARE(int(VRD5300_exitComPort(stale)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+        // the stale handle's close did not touch the new port
+        QCOMPARE(int(VRD5300_getSerialNumber(h, &s, DEV, 100)), 0);
+        QCOMPARE(int(VRD5300_exitComPort(h)), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_VRD5300_handles)
