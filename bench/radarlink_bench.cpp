@@ -254,6 +254,12 @@ void unplugged(double seconds)
     VRD5300Handle* h = openPort(sim);
     if (!h || !sim.ok("fault hangup"))
         return;
+    // nobody calls for a second: what does the open handle cost meanwhile?
+    const Cpu idle0 = processCpu();
+    QThread::msleep(1000);
+    const Cpu idle1 = processCpu();
+    std::printf("unplugged line, idle for 1 s: %.1f %% of a core\n",
+                100.0 * (idle1.user + idle1.system - idle0.user - idle0.system));
     VRD5300_TargetList_t l;
     // a first round lets the allocator settle
     for (int i = 0; i < 200; ++i)
@@ -344,6 +350,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(10, atoi(argv[1])) : 200;
+    // a second argument runs one part only: trips, contention, unplugged, babble, frame
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    auto part = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     SimModule sim;
     if (!sim.start() || !sim.ok(QStringLiteral("set linerate %1").arg(LINE_RATE)) || !sim.ok("set targets 20")) {
         std::fprintf(stderr, "simulated module did not start\n");
@@ -353,19 +362,25 @@ int main(int argc, char** argv)
     VRD5300Handle* h = nullptr;
     if (VRD5300_initComPort(&h, name.constData(), name.size(), VRD5300_BAUDRATE_256000) != VRD5300_OK)
         return 1;
-    std::printf("radarlink round trips against the simulated module at %d bit/s\n", LINE_RATE);
-    VRD5300_TargetList_t list;
-    run("getTargetList", 9, 334, rounds, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
-    run("getTargetList@10Hz", 9, 334, std::max(10, rounds / 4),
-        [&] { return VRD5300_getTargetList(h, &list, 100, 300); }, 100);
-    VRD5300_RawData_t raw;
-    run("getRawData", 11, 2064, rounds / 2, [&] { return VRD5300_getRawData(h, &raw, 100, 300); });
+    if (part("trips")) {
+        std::printf("radarlink round trips against the simulated module at %d bit/s\n", LINE_RATE);
+        VRD5300_TargetList_t list;
+        run("getTargetList", 9, 334, rounds, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
+        run("getTargetList@10Hz", 9, 334, std::max(10, rounds / 4),
+            [&] { return VRD5300_getTargetList(h, &list, 100, 300); }, 100);
+        VRD5300_RawData_t raw;
+        run("getRawData", 11, 2064, rounds / 2, [&] { return VRD5300_getRawData(h, &raw, 100, 300); });
+        std::printf("\n");
+    }
     VRD5300_exitComPort(h);
-    std::printf("\n");
-    contention(sim, 5);
-    unplugged(5);
-    babbling(5);
-    frameProcessor();
+    if (part("contention"))
+        contention(sim, 5);
+    if (part("unplugged"))
+        unplugged(qEnvironmentVariableIntValue("BENCH_UNPLUGGED_S") > 0 ? qEnvironmentVariableIntValue("BENCH_UNPLUGGED_S") : 5);
+    if (part("babble"))
+        babbling(5);
+    if (part("frame"))
+        frameProcessor();
     std::printf("for scale: one bare 10 ms sleep of a thread costs %.1f us CPU on this machine, "
                 "one of 1 ms %.1f us\n", sleepCostUs(10, 50), sleepCostUs(1, 200));
     return 0;

@@ -15,6 +15,17 @@ constexpr int POLL_STEP_MS = 5;
 constexpr quint64 MIN_REST_US = 200;
 // allowance for the line driver to hand over the last chunk of an answer
 constexpr quint64 REST_SETTLE_US = 300;
+
+bool isLineFailure(QSerialPort::SerialPortError e)
+{
+    switch (e) {
+    case QSerialPort::NoError:
+    case QSerialPort::TimeoutError:  // every wait that saw nothing sets it
+        return false;
+    default:
+        return true;
+    }
+}
 }  // namespace
 
 qserialportclass::qserialportclass()
@@ -60,10 +71,34 @@ void qserialportclass::releasePort()
     }
 }
 
+bool qserialportclass::lineLost()
+{
+    if (!m_port || !m_port->isOpen())
+        return true;
+    if (!isLineFailure(m_port->error())) {
+        m_port->clearError();
+        return false;
+    }
+    m_port->close();
+    return true;
+}
+
+void qserialportclass::slotPortError()
+{
+    // Reported from inside the port's own read handling, which a closed port
+    // would pull away from under it: the port closes on the next turn of the
+    // event loop. Until then a lost line keeps reporting, so this must not wait
+    // for the next request.
+    if (m_port && m_port->isOpen() && isLineFailure(m_port->error()))
+        QMetaObject::invokeMethod(
+            this, [this] { lineLost(); }, Qt::QueuedConnection);
+}
+
 void qserialportclass::slotInitSerialPort(const QString& Port, quint32 Baudrate, VRD5300_Result_t* result)
 {
     releasePort();
     m_port = new QSerialPort;
+    connect(m_port, &QSerialPort::errorOccurred, this, &qserialportclass::slotPortError);
     m_port->setPortName(Port);
     m_port->setBaudRate(qint32(Baudrate), QSerialPort::AllDirections);
     m_port->setDataBits(QSerialPort::Data8);
@@ -86,7 +121,7 @@ void qserialportclass::slotCloseSerialPort(VRD5300_Result_t* result)
     *result = VRD5300_OK;
 }
 
-void qserialportclass::drainInput(qint64 deadlineMs, const QElapsedTimer& clock)
+bool qserialportclass::drainInput(qint64 deadlineMs, const QElapsedTimer& clock)
 {
     size_t drained = 0;
     m_port->waitForReadyRead(DRAIN_WAIT_MS);
@@ -97,6 +132,7 @@ void qserialportclass::drainInput(qint64 deadlineMs, const QElapsedTimer& clock)
         drained += size_t(n);
         m_port->waitForReadyRead(DRAIN_WAIT_MS);
     }
+    return !lineLost();
 }
 
 void qserialportclass::restUntilMoreCanArrive(const KSR_Bytes& collected, const KSR_Bytes& command, quint32 timeoutMs)
@@ -130,19 +166,39 @@ void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* syst
         *result = VRD5300_ERR_INVALID_TELEGRAM;
         return;
     }
+    // what went wrong since the last request (the port may have closed itself)
+    if (lineLost()) {
+        *result = VRD5300_ERR_PORT_NOT_OPEN;
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     const qint64 deadlineMs = totalTimeLimitMs(timeoutMs);
 
-    drainInput(deadlineMs, clock);
-    m_port->write(reinterpret_cast<const char*>(command.data()), qint64(command.size()));
-    m_port->waitForBytesWritten(WRITE_WAIT_MS);
+    systemAnswer->clear();
+    if (!drainInput(deadlineMs, clock)) {
+        *result = VRD5300_ERR_PORT_NOT_OPEN;
+        return;
+    }
+    // The write only queues; a line that has gone away shows in the wait for it.
+    const qint64 written = m_port->write(reinterpret_cast<const char*>(command.data()), qint64(command.size()));
+    if (written == qint64(command.size()))
+        m_port->waitForBytesWritten(WRITE_WAIT_MS);
+    else
+        m_port->close();
+    if (lineLost()) {
+        *result = VRD5300_ERR_PORT_NOT_OPEN;
+        return;
+    }
 
     // timeoutMs is an inactivity time in 5 ms steps, restarted by every chunk
-    systemAnswer->clear();
     quint64 silence = 0;
     while (systemAnswer->size() < MAX_COLLECT_BYTES && clock.elapsed() < deadlineMs) {
         m_port->waitForReadyRead(POLL_STEP_MS);
+        if (m_port->bytesAvailable() <= 0 && lineLost()) {
+            *result = VRD5300_ERR_PORT_NOT_OPEN;
+            return;
+        }
         if (m_port->bytesAvailable() <= 0) {
             ++silence;
             if (timeoutMs <= POLL_STEP_MS * silence)

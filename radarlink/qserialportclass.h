@@ -38,10 +38,17 @@ public slots:
     void slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs, VRD5300_Result_t* result);
     void slotReleasePort();
 
+private slots:
+    void slotPortError();
+
 private:
     void releasePort();
+    // True when the line has gone away (unplugged, hung up, an I/O error):
+    // the port is then closed, so that this and every later request fails at
+    // once and nothing piles up in its write buffer. A time-out is no error.
+    bool lineLost();
     void restUntilMoreCanArrive(const KSR_Bytes& collected, const KSR_Bytes& command, quint32 timeoutMs);
-    void drainInput(qint64 deadlineMs, const class QElapsedTimer& clock);
+    bool drainInput(qint64 deadlineMs, const class QElapsedTimer& clock);
 
     QThread m_thread;
     QSerialPort* m_port = nullptr;

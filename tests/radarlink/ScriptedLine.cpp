@@ -63,6 +63,8 @@ QList<QByteArray> ScriptedLine::takeRequests()
     return out;
 }
 
+void ScriptedLine::hangupSoon() { m_hangupSoon = true; }
+
 void ScriptedLine::hangup()
 {
     m_stop = true;
@@ -98,6 +100,12 @@ void ScriptedLine::run()
 {
     QByteArray pending;
     while (!m_stop) {
+        if (m_hangupSoon) {
+            ::close(m_master);
+            ::close(m_slave);
+            m_master = m_slave = -1;
+            return;
+        }
         if (m_babble) {
             static const char noise[64] = {0x16, 0x01, 0x55, 0x16, 0x33, 0x16};
             if (::write(m_master, noise, sizeof noise) < 0)

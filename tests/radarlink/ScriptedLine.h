@@ -31,6 +31,7 @@ public:
     void babble(bool on);                         // write garbage without pause
     QList<QByteArray> takeRequests();
     void hangup();                                // close the master: the line goes away
+    void hangupSoon();                            // the same from inside a reply, once it is written
     unsigned speed() const;                       // bit/s the far end set the line to
 
     // complete SD2 telegram of a payload, DA 1 and SA 100 as the module answers
@@ -48,5 +49,6 @@ private:
     QList<QByteArray> m_requests;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_babble{false};
+    std::atomic<bool> m_hangupSoon{false};
     std::thread m_thread;
 };

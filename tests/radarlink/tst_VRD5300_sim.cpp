@@ -465,12 +465,15 @@ void tst_VRD5300_sim::hangupGivesErrorsThenCloses()
     uint32_t serial = 0;
     QCOMPARE(int(VRD5300_getSerialNumber(h, &serial, DEV, T)), 0);
     QVERIFY(sim.ok("fault hangup"));
+    // every command reports the lost line, the reset too (it expects no answer,
+    // but a line that is gone is no silent module)
     VRD5300_TargetList_t l{};
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(VRD5300_getSerialNumber(h, &serial, DEV, T) != 0);
-        QVERIFY(VRD5300_getTargetList(h, &l, DEV, T) != 0);
+        QCOMPARE(int(VRD5300_resetSensor(h, DEV)), int(VRD5300_ERR_NO_VALID_ANSWER));
+        QCOMPARE(int(VRD5300_getSerialNumber(h, &serial, DEV, T)), int(VRD5300_ERR_NO_VALID_ANSWER));
+        QCOMPARE(int(VRD5300_getTargetList(h, &l, DEV, T)), int(VRD5300_ERR_NO_VALID_ANSWER));
+        QCOMPARE(int(VRD5300_StartAcquisition(h, DEV, T)), int(VRD5300_ERR_NO_VALID_ANSWER));
     }
-    QCOMPARE(int(VRD5300_resetSensor(h, DEV)), 0);
     QCOMPARE(int(VRD5300_exitComPort(h)), 0);
 }
 
