@@ -104,7 +104,7 @@ void run(const char* name, int requestBytes, int answerBytes, int rounds, const 
     total.start();
     for (int i = 0; i < rounds; ++i) {
         if (periodMs > 0)
-            QThread::usleep(std::max<qint64>(0, qint64(i) * periodMs * 1000 - total.nsecsElapsed() / 1000));
+            QThread::usleep(std::max<qint64>(0, qint64(i + 1) * periodMs * 1000 - total.nsecsElapsed() / 1000));
         QElapsedTimer t;
         t.start();
         if (exchange() != 0)

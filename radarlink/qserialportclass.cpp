@@ -8,13 +8,17 @@
 #include <cstring>
 
 namespace {
-constexpr int DRAIN_WAIT_MS = 10;
 constexpr int WRITE_WAIT_MS = 10;
 constexpr int POLL_STEP_MS = 5;
 // a rest for fewer bytes than this saves no wake-up over waiting for them
 constexpr quint64 MIN_REST_US = 200;
-// allowance for the line driver to hand over the last chunk of an answer
-constexpr quint64 REST_SETTLE_US = 300;
+// A rest ends this much before the announced bytes should all be in: the
+// last of them are then waited for and taken the moment they come, instead of
+// being left lying until the rest is over.
+constexpr quint64 REST_EARLY_US = 500;
+// A line that keeps sending is read in bulk, once per this, not for every
+// few bytes: each wake-up of the thread costs more than the bytes.
+constexpr unsigned long BULK_REST_US = 5000;
 
 bool isLineFailure(QSerialPort::SerialPortError e)
 {
@@ -99,12 +103,16 @@ void qserialportclass::slotInitSerialPort(const QString& Port, quint32 Baudrate,
     releasePort();
     m_port = new QSerialPort;
     connect(m_port, &QSerialPort::errorOccurred, this, &qserialportclass::slotPortError);
+    connect(m_port, &QSerialPort::readyRead, this, [this] { m_sinceLastByte.start(); });
     m_port->setPortName(Port);
     m_port->setBaudRate(qint32(Baudrate), QSerialPort::AllDirections);
     m_port->setDataBits(QSerialPort::Data8);
     m_port->setParity(QSerialPort::NoParity);
     m_port->setStopBits(QSerialPort::OneStop);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
+    // between requests the port's own buffer takes what arrives; a line that
+    // babbles while nobody asks must not fill the memory
+    m_port->setReadBufferSize(qint64(MAX_COLLECT_BYTES));
     if (!m_port->open(QIODevice::ReadWrite))
         *result = VRD5300_ERR_PORT_OPEN_FAILED;
     else if (!m_port->isOpen())
@@ -121,34 +129,55 @@ void qserialportclass::slotCloseSerialPort(VRD5300_Result_t* result)
     *result = VRD5300_OK;
 }
 
-bool qserialportclass::drainInput(qint64 deadlineMs, const QElapsedTimer& clock)
+void qserialportclass::discardInput()
 {
-    size_t drained = 0;
-    m_port->waitForReadyRead(DRAIN_WAIT_MS);
-    while (m_port->bytesAvailable() > 0 && drained < MAX_COLLECT_BYTES && clock.elapsed() < deadlineMs) {
-        const qint64 n = m_port->read(m_buffer.data(), qint64(m_buffer.size()));
-        if (n <= 0)
-            break;
-        drained += size_t(n);
-        m_port->waitForReadyRead(DRAIN_WAIT_MS);
+    while (m_port->bytesAvailable() > 0 && m_port->read(m_buffer.data(), qint64(m_buffer.size())) > 0) {
+    }
+}
+
+bool qserialportclass::drainInput(qint64 limitMs, const QElapsedTimer& clock)
+{
+    // Stale bytes (the tail of a late answer) are discarded until the line
+    // has been quiet for a while. Quiet time that passed before this request
+    // counts: a poller's line has long been quiet and waits for nothing.
+    const qint64 quietNs = qint64(QUIET_BEFORE_REQUEST_MS) * 1000000;
+    for (;;) {
+        discardInput();
+        const qint64 quiet = m_sinceLastByte.isValid() ? m_sinceLastByte.nsecsElapsed() : quietNs;
+        if (quiet >= quietNs) {
+            // what the system holds for the port but it has not read yet
+            if (!m_port->waitForReadyRead(0))
+                break;
+            continue;
+        }
+        if (clock.elapsed() >= limitMs)
+            break;  // a line that never falls quiet: give up on it
+        if (m_port->waitForReadyRead(int((quietNs - quiet + 999999) / 1000000)))
+            QThread::usleep(BULK_REST_US);  // more is coming: take it in bulk
+        if (lineLost())
+            return false;
     }
     return !lineLost();
 }
 
-void qserialportclass::restUntilMoreCanArrive(const KSR_Bytes& collected, const KSR_Bytes& command, quint32 timeoutMs)
+qint64 qserialportclass::lineTimeMs(size_t bytes) const
+{
+    return m_bitsPerSecond == 0 ? 0 : qint64(bytes) * 10 * 1000 / qint64(m_bitsPerSecond) + 1;
+}
+
+void qserialportclass::restUntilMoreCanArrive(quint32 timeoutMs)
 {
     // A wake-up of this thread costs far more CPU than the copying: rather
-    // than waking for every few bytes of a long answer, sleep until all of
-    // its announced rest should be in, so that one read normally collects it.
-    // Never so long that a stalled line would be noticed much later than by
-    // the inactivity rule.
+    // than waking for every few bytes of a long answer, sleep until nearly all
+    // of its announced rest should be in. Never so long that a stalled line
+    // would be noticed much later than by the inactivity rule.
     if (m_bitsPerSecond == 0)
         return;
-    const size_t missing = KSR_processSerialFrame::missingBytes(collected, command);
+    const size_t missing = m_endCheck.missingBytes();
     const quint64 lineUs = quint64(missing) * 10u * 1000000u / m_bitsPerSecond;
     const quint64 limitUs = std::max<quint64>(POLL_STEP_MS, timeoutMs / 2) * 1000u;
     if (lineUs > MIN_REST_US)
-        QThread::usleep(std::min(lineUs + REST_SETTLE_US, limitUs));
+        QThread::usleep(std::min(lineUs > 2 * REST_EARLY_US ? lineUs - REST_EARLY_US : lineUs, limitUs));
 }
 
 void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs,
@@ -173,10 +202,9 @@ void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* syst
     }
     QElapsedTimer clock;
     clock.start();
-    const qint64 deadlineMs = totalTimeLimitMs(timeoutMs);
 
     systemAnswer->clear();
-    if (!drainInput(deadlineMs, clock)) {
+    if (!drainInput(std::max<qint64>(timeoutMs, QUIET_BEFORE_REQUEST_MS), clock)) {
         *result = VRD5300_ERR_PORT_NOT_OPEN;
         return;
     }
@@ -191,9 +219,14 @@ void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* syst
         return;
     }
 
-    // timeoutMs is an inactivity time in 5 ms steps, restarted by every chunk
+    // timeoutMs is an inactivity time in 5 ms steps, restarted by every chunk;
+    // however busy the line, the collection ends once a whole answer could
+    // have come after the time-out
+    const size_t longest = KSR_processSerialFrame::longestAnswer(command);
+    const qint64 limitMs = clock.elapsed() + qint64(timeoutMs) + lineTimeMs(longest) * 5 / 4 + 2 * POLL_STEP_MS;
+    m_endCheck.begin(command);
     quint64 silence = 0;
-    while (systemAnswer->size() < MAX_COLLECT_BYTES && clock.elapsed() < deadlineMs) {
+    while (systemAnswer->size() < MAX_COLLECT_BYTES && clock.elapsed() < limitMs) {
         m_port->waitForReadyRead(POLL_STEP_MS);
         if (m_port->bytesAvailable() <= 0 && lineLost()) {
             *result = VRD5300_ERR_PORT_NOT_OPEN;
@@ -211,14 +244,13 @@ void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* syst
         if (n > 0) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(m_buffer.data());
             systemAnswer->insert(systemAnswer->end(), bytes, bytes + n);
-            // Stop as soon as a whole answer to this request is in; a telegram
-            // can only have completed in a chunk that holds an end delimiter,
-            // and only once the first candidate has all the bytes it announced.
-            const bool mayComplete = std::memchr(bytes, KSR_telegram::ED, size_t(n)) != nullptr
-                && KSR_processSerialFrame::missingBytes(*systemAnswer, command) == 0;
-            if (mayComplete && !m_endCheck.processFrame(*systemAnswer, systemAnswer->size(), command).empty())
+            // stop as soon as a whole answer to this request is in
+            if (m_endCheck.feed(*systemAnswer))
                 break;
-            restUntilMoreCanArrive(*systemAnswer, command, timeoutMs);
+            if (systemAnswer->size() > longest)
+                QThread::usleep(BULK_REST_US);  // junk in front of any answer: a babbling line
+            else
+                restUntilMoreCanArrive(timeoutMs);
         }
         if (timeoutMs <= POLL_STEP_MS)
             break;

@@ -4,6 +4,7 @@
 #include "KSR_processSerialFrame.h"
 #include "VRD5300.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -28,9 +29,13 @@ public:
     static constexpr size_t RECEIVE_BUFFER = 1048576;
     // how long closing a port waits for its worker thread before terminating it
     static constexpr unsigned long THREAD_STOP_WAIT_MS = 60000;
-    // Bounds of one exchange, so that a babbling line cannot hold a caller.
+    // Bounds of one exchange, so that a babbling line cannot hold a caller:
+    // the wait for a quiet line before the request gives up after the
+    // time-out, and the collection after the time-out plus the line time of
+    // the longest answer the request can get.
     static constexpr size_t MAX_COLLECT_BYTES = 65536;
-    static qint64 totalTimeLimitMs(quint32 timeoutMs) { return 10 * qint64(timeoutMs) + 1000; }
+    // no request goes out sooner than this after the last byte received
+    static constexpr int QUIET_BEFORE_REQUEST_MS = 10;
 
 public slots:
     void slotInitSerialPort(const QString& Port, quint32 Baudrate, VRD5300_Result_t* result);
@@ -47,14 +52,17 @@ private:
     // the port is then closed, so that this and every later request fails at
     // once and nothing piles up in its write buffer. A time-out is no error.
     bool lineLost();
-    void restUntilMoreCanArrive(const KSR_Bytes& collected, const KSR_Bytes& command, quint32 timeoutMs);
-    bool drainInput(qint64 deadlineMs, const class QElapsedTimer& clock);
+    void restUntilMoreCanArrive(quint32 timeoutMs);
+    bool drainInput(qint64 limitMs, const class QElapsedTimer& clock);
+    void discardInput();
+    qint64 lineTimeMs(size_t bytes) const;
 
     QThread m_thread;
     QSerialPort* m_port = nullptr;
     quint32 m_bitsPerSecond = 0;
     std::vector<char> m_buffer;
     KSR_processSerialFrame m_endCheck;
+    QElapsedTimer m_sinceLastByte;  // restarted by every arrival, also between requests
 };
 
 #endif

@@ -30,6 +30,9 @@ public:
     void answerAlways(const QByteArray& answer);  // the same bytes for every request
     void babble(bool on);                         // write garbage without pause
     QList<QByteArray> takeRequests();
+    // for each request since the last call: microseconds from the line's
+    // last write before it to its arrival (-1 when nothing was written yet)
+    QList<qint64> takeQuietBeforeRequests();
     void hangup();                                // close the master: the line goes away
     void hangupSoon();                            // the same from inside a reply, once it is written
     unsigned speed() const;                       // bit/s the far end set the line to
@@ -47,6 +50,7 @@ private:
     std::mutex m_lock;
     Reply m_reply;
     QList<QByteArray> m_requests;
+    QList<qint64> m_quiet;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_babble{false};
     std::atomic<bool> m_hangupSoon{false};
