@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace KSR_telegram;
 
@@ -87,7 +88,10 @@ QString KSR_api::normalisePortName(const QString& name)
 #else
     if (name.isEmpty())
         return name;
-    return QDir::cleanPath(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
+    const QString path = QDir::cleanPath(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
+    // /dev/serial/by-id/... and the device it points to are one port
+    const QString device = QFileInfo(path).canonicalFilePath();
+    return device.isEmpty() ? path : device;
 #endif
 }
 

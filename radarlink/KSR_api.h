@@ -44,7 +44,7 @@ public:
     KSR_api& operator=(const KSR_api&) = delete;
 
     static quint32 interpreteBaudrate(VRD5300_Baudrate_t index);
-    // "ttyUSB0" and "/dev/ttyUSB0" name one port
+    // "ttyUSB0", "/dev/ttyUSB0" and a symbolic link to it name one port
     static QString normalisePortName(const QString& name);
 
     VRD5300_Result_t getApiVersion(float* version);

@@ -41,6 +41,7 @@ void tst_KSR_api::portNames_data()
     QTest::newRow("pts") << "pts/3" << "/dev/pts/3";
     QTest::newRow("elsewhere") << "/tmp/vrd-link" << "/tmp/vrd-link";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("link") << "/proc/self/root/dev/null" << "/dev/null";
 }
 
 void tst_KSR_api::portNames()

@@ -109,6 +109,18 @@ void tst_VRD5300_handles::twoSpellingsAreOnePort()
     QCOMPARE(int(open(&a, shortName)), 0);
     QCOMPARE(int(open(&b, line.portName())), int(VRD5300_ERR_PORT_ALREADY_OPEN));
     QCOMPARE(int(open(&b, "/dev//" + shortName)), int(VRD5300_ERR_PORT_ALREADY_OPEN));
+    // a link to the device, as /dev/serial/by-id/ holds them, and a link to that link
+    QTemporaryDir dir;
+    const QString link = dir.filePath("usb-Bridge_0001-if00-port0");
+    const QString linkToLink = dir.filePath("vrd5300");
+    QVERIFY(QFile::link(line.portName(), link));
+    QVERIFY(QFile::link(link, linkToLink));
+    QCOMPARE(int(open(&b, link)), int(VRD5300_ERR_PORT_ALREADY_OPEN));
+    QCOMPARE(int(open(&b, linkToLink)), int(VRD5300_ERR_PORT_ALREADY_OPEN));
+    QCOMPARE(int(VRD5300_exitComPort(a)), 0);
+    // and the other way round: opened through the link, the device is taken
+    QCOMPARE(int(open(&a, link)), 0);
+    QCOMPARE(int(open(&b, line.portName())), int(VRD5300_ERR_PORT_ALREADY_OPEN));
     QCOMPARE(int(VRD5300_exitComPort(a)), 0);
 }
 
