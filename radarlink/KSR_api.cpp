@@ -3,6 +3,8 @@
 #include "KSR_commands_Sd2_D6.h"
 
 #include <QCoreApplication>
+
+#include <cstdlib>
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,9 +32,22 @@ KSR_api::PortLock::~PortLock()
         m_port->gate.leave();
 }
 
+KSR_api* KSR_api::s_applicationOwner = nullptr;
+
 KSR_api::KSR_api() = default;
 
 KSR_api::~KSR_api()
+{
+    closeAll();
+    if (m_application) {
+        // only when the clean-up could not be registered: the application
+        // object stays, only the caller's message handler comes back
+        qInstallMessageHandler(m_previousHandler);
+        m_application = nullptr;
+    }
+}
+
+void KSR_api::closeAll()
 {
     // Every port stops taking calls at once; then each closes after the call
     // it may still be serving.
@@ -46,13 +61,21 @@ KSR_api::~KSR_api()
     }
     for (const auto& port : open)
         retire(*port);
-    if (m_application) {
-        // The application object stays: at process exit the framework's own
-        // globals are already gone and deleting it would crash. Only the
-        // caller's message handler comes back.
-        qInstallMessageHandler(m_previousHandler);
-        m_application = nullptr;
-    }
+}
+
+void KSR_api::releaseApplication()
+{
+    closeAll();  // the port workers go before the application object
+    qInstallMessageHandler(m_previousHandler);
+    delete m_application;
+    m_application = nullptr;
+}
+
+void KSR_api::releaseApplicationAtUnload()
+{
+    if (s_applicationOwner)
+        s_applicationOwner->releaseApplication();
+    s_applicationOwner = nullptr;
 }
 
 void KSR_api::ensureApplication()
@@ -63,6 +86,12 @@ void KSR_api::ensureApplication()
     if (!m_application && !QCoreApplication::instance()) {
         m_application = new QCoreApplication(m_argc, m_argv);
         m_previousHandler = qInstallMessageHandler(myMessageOutput);
+        // Registered now, the clean-up runs when the library is unloaded or
+        // the program ends, before the framework's globals that the new
+        // application object set up are gone (clean-ups run in reverse).
+        s_applicationOwner = this;
+        if (std::atexit(&KSR_api::releaseApplicationAtUnload) != 0)
+            s_applicationOwner = nullptr;
     }
 #endif
 }

@@ -144,7 +144,14 @@ private:
     // Closes a port already taken out of the live handles and marked closing:
     // waits for the call inside, stops the worker, frees the name.
     void retire(VRDHandleIntern_t& port);
+    void closeAll();
     void ensureApplication();
+    // Nothing of the library may outlive it: its ports close, the caller's
+    // message handler comes back and the application object it made goes
+    // (it refers to the library's own argument list).
+    void releaseApplication();
+    static void releaseApplicationAtUnload();
+    static KSR_api* s_applicationOwner;
 
     // Null handle 35; otherwise `call` runs on the locked port record, or 3
     // when the handle is not (or no longer) registered.
