@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace KSR_telegram;
 
@@ -147,16 +148,17 @@ VRD5300_Result_t KSR_api::initComPort(VRD5300Handle** handleOut, const QString& 
             return VRD5300_ERR_PORT_ALREADY_OPEN;
         m_registry.insert(name, port);
     }
+    // whatever fails from here on gives the name back
+    auto unregister = qScopeGuard([&] {
+        const std::lock_guard<std::mutex> lock(m_registryLock);
+        m_registry.remove(name);
+    });
     ensureApplication();
 
     port->serial = std::make_unique<serialclass>();
     const VRD5300_Result_t r = port->serial->InitSerialPort(name, interpreteBaudrate(baudrate));
-    if (r != VRD5300_OK) {
-        port->serial.reset();  // stops its worker thread
-        const std::lock_guard<std::mutex> lock(m_registryLock);
-        m_registry.remove(name);
-        return r;
-    }
+    if (r != VRD5300_OK)
+        return r;  // the proxy and its worker thread go with `port`
     port->frameProcessor = std::make_unique<KSR_processSerialFrame>();
 
     VRD5300Handle* handle = nullptr;
@@ -166,6 +168,7 @@ VRD5300_Result_t KSR_api::initComPort(VRD5300Handle** handleOut, const QString& 
         handle = reinterpret_cast<VRD5300Handle*>(quintptr(++m_lastToken << 1 | 1));
         m_live.insert(handle, port);
     }
+    unregister.dismiss();
     *handleOut = handle;
     return VRD5300_OK;
 }
@@ -189,6 +192,11 @@ VRD5300_Result_t KSR_api::exitComPort(VRD5300Handle* handle)
 
 void KSR_api::retire(VRDHandleIntern_t& port)
 {
+    // the name is free again whatever happens below
+    const auto unregister = qScopeGuard([&] {
+        const std::lock_guard<std::mutex> lock(m_registryLock);
+        m_registry.remove(port.portName);
+    });
     port.gate.waitIdle();
     // nobody else can reach the port any more
     if (port.serial) {
@@ -196,8 +204,6 @@ void KSR_api::retire(VRDHandleIntern_t& port)
         port.serial.reset();  // joins the worker thread
     }
     port.frameProcessor.reset();
-    const std::lock_guard<std::mutex> lock(m_registryLock);
-    m_registry.remove(port.portName);
     // the record goes with the last reference, after any caller still leaving the gate
 }
 

@@ -1,5 +1,7 @@
 #include "qserialportclass.h"
 
+#include "ResultGuard.h"
+
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QSerialPort>
@@ -51,7 +53,11 @@ qserialportclass::~qserialportclass()
 void qserialportclass::stopThread(unsigned long waitMs)
 {
     if (m_thread.isRunning()) {
-        QMetaObject::invokeMethod(this, &qserialportclass::slotReleasePort, Qt::BlockingQueuedConnection);
+        try {
+            QMetaObject::invokeMethod(this, &qserialportclass::slotReleasePort, Qt::BlockingQueuedConnection);
+        } catch (...) {
+            // not delivered: the port goes after the join, from this thread
+        }
         m_thread.quit();
         if (!m_thread.wait(waitMs)) {
             m_thread.terminate();
@@ -98,8 +104,16 @@ void qserialportclass::slotPortError()
             this, [this] { lineLost(); }, Qt::QueuedConnection);
 }
 
+// Each slot answers a caller that is blocked until it returns: it must return,
+// with a failure code when something inside throws.
 void qserialportclass::slotInitSerialPort(const QString& Port, quint32 Baudrate, VRD5300_Result_t* result)
 {
+    *result = guardedResult(VRD5300_ERR_PORT_OPEN_FAILED, [&] { return openPort(Port, Baudrate); });
+}
+
+VRD5300_Result_t qserialportclass::openPort(const QString& Port, quint32 Baudrate)
+{
+    m_bitsPerSecond = 0;
     releasePort();
     m_port = new QSerialPort;
     connect(m_port, &QSerialPort::errorOccurred, this, &qserialportclass::slotPortError);
@@ -114,12 +128,11 @@ void qserialportclass::slotInitSerialPort(const QString& Port, quint32 Baudrate,
     // babbles while nobody asks must not fill the memory
     m_port->setReadBufferSize(qint64(MAX_COLLECT_BYTES));
     if (!m_port->open(QIODevice::ReadWrite))
-        *result = VRD5300_ERR_PORT_OPEN_FAILED;
-    else if (!m_port->isOpen())
-        *result = VRD5300_ERR_PORT_NOT_OPEN_AFTER_OPEN;
-    else
-        *result = VRD5300_OK;
-    m_bitsPerSecond = *result == VRD5300_OK ? Baudrate : 0;
+        return VRD5300_ERR_PORT_OPEN_FAILED;
+    if (!m_port->isOpen())
+        return VRD5300_ERR_PORT_NOT_OPEN_AFTER_OPEN;
+    m_bitsPerSecond = Baudrate;
+    return VRD5300_OK;
 }
 
 void qserialportclass::slotCloseSerialPort(VRD5300_Result_t* result)
@@ -183,30 +196,30 @@ void qserialportclass::restUntilMoreCanArrive(quint32 timeoutMs)
 void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs,
                                        VRD5300_Result_t* result)
 {
+    *result = guardedResult(VRD5300_ERR_NO_VALID_ANSWER, [&] { return sendAndRead(command, systemAnswer, timeoutMs); });
+}
+
+VRD5300_Result_t qserialportclass::sendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs)
+{
     if (!m_port) {
-        *result = VRD5300_ERR_NO_SERIAL_PORT;
-        return;
+        return VRD5300_ERR_NO_SERIAL_PORT;
     }
     if (!m_port->isOpen()) {
-        *result = VRD5300_ERR_PORT_NOT_OPEN;
-        return;
+        return VRD5300_ERR_PORT_NOT_OPEN;
     }
     if (command.empty()) {
-        *result = VRD5300_ERR_INVALID_TELEGRAM;
-        return;
+        return VRD5300_ERR_INVALID_TELEGRAM;
     }
     // what went wrong since the last request (the port may have closed itself)
     if (lineLost()) {
-        *result = VRD5300_ERR_PORT_NOT_OPEN;
-        return;
+        return VRD5300_ERR_PORT_NOT_OPEN;
     }
     QElapsedTimer clock;
     clock.start();
 
     systemAnswer->clear();
     if (!drainInput(std::max<qint64>(timeoutMs, QUIET_BEFORE_REQUEST_MS), clock)) {
-        *result = VRD5300_ERR_PORT_NOT_OPEN;
-        return;
+        return VRD5300_ERR_PORT_NOT_OPEN;
     }
     // The write only queues; a line that has gone away shows in the wait for it.
     const qint64 written = m_port->write(reinterpret_cast<const char*>(command.data()), qint64(command.size()));
@@ -215,8 +228,7 @@ void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* syst
     else
         m_port->close();
     if (lineLost()) {
-        *result = VRD5300_ERR_PORT_NOT_OPEN;
-        return;
+        return VRD5300_ERR_PORT_NOT_OPEN;
     }
 
     // timeoutMs is an inactivity time in 5 ms steps, restarted by every chunk;
@@ -229,8 +241,7 @@ void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* syst
     while (systemAnswer->size() < MAX_COLLECT_BYTES && clock.elapsed() < limitMs) {
         m_port->waitForReadyRead(POLL_STEP_MS);
         if (m_port->bytesAvailable() <= 0 && lineLost()) {
-            *result = VRD5300_ERR_PORT_NOT_OPEN;
-            return;
+            return VRD5300_ERR_PORT_NOT_OPEN;
         }
         if (m_port->bytesAvailable() <= 0) {
             ++silence;
@@ -255,5 +266,5 @@ void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* syst
         if (timeoutMs <= POLL_STEP_MS)
             break;
     }
-    *result = VRD5300_OK;
+    return VRD5300_OK;
 }

@@ -25,6 +25,8 @@ public:
     // Called from the owner's thread: releases the port in the worker thread,
     // then quits and joins the thread (terminating it only after waitMs).
     void stopThread(unsigned long waitMs);
+    // false when its thread could not be started: nothing may be asked of it
+    bool running() const { return m_thread.isRunning(); }
 
     static constexpr size_t RECEIVE_BUFFER = 1048576;
     // how long closing a port waits for its worker thread before terminating it
@@ -47,6 +49,8 @@ private slots:
     void slotPortError();
 
 private:
+    VRD5300_Result_t openPort(const QString& Port, quint32 Baudrate);
+    VRD5300_Result_t sendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs);
     void releasePort();
     // True when the line has gone away (unplugged, hung up, an I/O error):
     // the port is then closed, so that this and every later request fails at

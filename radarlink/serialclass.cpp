@@ -20,23 +20,29 @@ serialclass::~serialclass()
     delete m_worker;
 }
 
+// A worker whose thread never started would leave a blocking call waiting
+// for ever: it is asked nothing, and the call fails.
+
 VRD5300_Result_t serialclass::InitSerialPort(const QString& Port, quint32 Baudrate)
 {
     VRD5300_Result_t result = VRD5300_ERR_PORT_OPEN_FAILED;
-    emit signalInitSerialPort(Port, Baudrate, &result);
+    if (m_worker->running())
+        emit signalInitSerialPort(Port, Baudrate, &result);
     return result;
 }
 
 VRD5300_Result_t serialclass::CloseSerialPort()
 {
     VRD5300_Result_t result = VRD5300_ERR_NO_VALID_ANSWER;
-    emit signalCloseSerialPort(&result);
+    if (m_worker->running())
+        emit signalCloseSerialPort(&result);
     return result;
 }
 
 VRD5300_Result_t serialclass::SendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs)
 {
     VRD5300_Result_t result = VRD5300_ERR_NO_VALID_ANSWER;
-    emit signalSendAndRead(command, systemAnswer, timeoutMs, &result);
+    if (m_worker->running())
+        emit signalSendAndRead(command, systemAnswer, timeoutMs, &result);
     return result;
 }
