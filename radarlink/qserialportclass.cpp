@@ -22,6 +22,22 @@ constexpr quint64 REST_EARLY_US = 500;
 // few bytes: each wake-up of the thread costs more than the bytes.
 constexpr unsigned long BULK_REST_US = 5000;
 
+// a slot's turn: it takes the caller's hand-over and hands back when it ends
+class SlotTurn {
+public:
+    explicit SlotTurn(qserialportclass* worker)
+        : m_worker(worker)
+    {
+        m_worker->takeOver();
+    }
+    ~SlotTurn() { m_worker->handOver(); }
+    SlotTurn(const SlotTurn&) = delete;
+    SlotTurn& operator=(const SlotTurn&) = delete;
+
+private:
+    qserialportclass* m_worker;
+};
+
 bool isLineFailure(QSerialPort::SerialPortError e)
 {
     switch (e) {
@@ -38,6 +54,8 @@ qserialportclass::qserialportclass()
     : m_buffer(RECEIVE_BUFFER)
 {
     moveToThread(&m_thread);
+    // the last thing the thread does with this object; the joiner takes over
+    connect(&m_thread, &QThread::finished, &m_thread, [this] { handOver(); }, Qt::DirectConnection);
     m_thread.start(QThread::InheritPriority);
 }
 
@@ -54,7 +72,9 @@ void qserialportclass::stopThread(unsigned long waitMs)
 {
     if (m_thread.isRunning()) {
         try {
+            handOver();
             QMetaObject::invokeMethod(this, &qserialportclass::slotReleasePort, Qt::BlockingQueuedConnection);
+            takeOver();
         } catch (...) {
             // not delivered: the port goes after the join, from this thread
         }
@@ -63,11 +83,13 @@ void qserialportclass::stopThread(unsigned long waitMs)
             m_thread.terminate();
             m_thread.wait();
         }
+        takeOver();
     }
 }
 
 void qserialportclass::slotReleasePort()
 {
+    const SlotTurn turn(this);
     releasePort();
 }
 
@@ -108,6 +130,7 @@ void qserialportclass::slotPortError()
 // with a failure code when something inside throws.
 void qserialportclass::slotInitSerialPort(const QString& Port, quint32 Baudrate, VRD5300_Result_t* result)
 {
+    const SlotTurn turn(this);
     *result = guardedResult(VRD5300_ERR_PORT_OPEN_FAILED, [&] { return openPort(Port, Baudrate); });
 }
 
@@ -137,6 +160,7 @@ VRD5300_Result_t qserialportclass::openPort(const QString& Port, quint32 Baudrat
 
 void qserialportclass::slotCloseSerialPort(VRD5300_Result_t* result)
 {
+    const SlotTurn turn(this);
     if (m_port && m_port->isOpen())
         m_port->close();
     *result = VRD5300_OK;
@@ -196,6 +220,7 @@ void qserialportclass::restUntilMoreCanArrive(quint32 timeoutMs)
 void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs,
                                        VRD5300_Result_t* result)
 {
+    const SlotTurn turn(this);
     *result = guardedResult(VRD5300_ERR_NO_VALID_ANSWER, [&] { return sendAndRead(command, systemAnswer, timeoutMs); });
 }
 

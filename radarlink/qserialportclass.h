@@ -9,6 +9,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <vector>
 
 class QSerialPort;
@@ -27,6 +28,13 @@ public:
     void stopThread(unsigned long waitMs);
     // false when its thread could not be started: nothing may be asked of it
     bool running() const { return m_thread.isRunning(); }
+
+    // The framework hands a blocking call's arguments to this thread, and
+    // its end back, under locks that thread checkers cannot see. The caller
+    // hands over before the call and takes over after it; each slot does the
+    // reverse, and so does the thread's end. One atomic operation each.
+    void handOver() { m_handOver.fetch_add(1, std::memory_order_release); }
+    void takeOver() const { (void)m_handOver.load(std::memory_order_acquire); }
 
     static constexpr size_t RECEIVE_BUFFER = 1048576;
     // how long closing a port waits for its worker thread before terminating it
@@ -61,6 +69,7 @@ private:
     void discardInput();
     qint64 lineTimeMs(size_t bytes) const;
 
+    std::atomic<unsigned> m_handOver{0};
     QThread m_thread;
     QSerialPort* m_port = nullptr;
     quint32 m_bitsPerSecond = 0;

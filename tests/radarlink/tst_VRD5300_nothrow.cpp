@@ -83,6 +83,12 @@ private:
         VRD5300Handle* h = nullptr;
         return VRD5300_initComPort(&h, m_name.constData(), m_name.size(), VRD5300_BAUDRATE_256000) == 0 ? h : nullptr;
     }
+    // the port's name was not left taken
+    bool nameIsFree()
+    {
+        VRD5300Handle* h = openPort();
+        return h && VRD5300_exitComPort(h) == 0;
+    }
 };
 
 void tst_VRD5300_nothrow::initTestCase()
@@ -162,10 +168,7 @@ void tst_VRD5300_nothrow::openSurvives()
             QCOMPARE(result, int(VRD5300_ERR_PORT_OPEN_FAILED));
             QVERIFY(h == nullptr);
         }
-        // the name was not left taken
-        VRD5300Handle* again = openPort();
-        QVERIFY(again);
-        QCOMPARE(int(VRD5300_exitComPort(again)), 0);
+        QVERIFY(nameIsFree());
         if (!failed)
             break;
     }
@@ -184,9 +187,7 @@ void tst_VRD5300_nothrow::closeSurvives()
         // closed either way, and free to be opened again
         uint32_t serial = 0;
         QCOMPARE(int(VRD5300_getSerialNumber(h, &serial, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
-        VRD5300Handle* again = openPort();
-        QVERIFY(again);
-        QCOMPARE(int(VRD5300_exitComPort(again)), 0);
+        QVERIFY(nameIsFree());
         if (!failed)
             break;
     }

@@ -496,8 +496,10 @@ void tst_VRD5300_sim::babblingLineEndsSoon()
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
-        QCOMPARE(int(VRD5300_getRawData(h, &d, DEV, timeout)), int(VRD5300_ERR_NO_VALID_ANSWER));
-        QCOMPARE(int(VRD5300_getTargetList(h, &l, DEV, timeout)), int(VRD5300_ERR_NO_VALID_ANSWER));
+        // mostly 27; now and then the junk holds a telegram with a right
+        // checksum by chance, which its checks then refuse
+        QVERIFY(VRD5300_getRawData(h, &d, DEV, timeout) != VRD5300_OK);
+        QVERIFY(VRD5300_getTargetList(h, &l, DEV, timeout) != VRD5300_OK);
         // about 2 x 310 ms; a generous bound, well below the 2 s each call took before
         QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
     }
