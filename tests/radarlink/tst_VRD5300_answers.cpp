@@ -291,9 +291,9 @@ void tst_VRD5300_answers::babblingLineIsBounded()
     uint32_t serial = 0;
     QCOMPARE(int(VRD5300_getSerialNumber(m_h, &serial, DEV, 50)), int(VRD5300_ERR_NO_VALID_ANSWER));
     m_line.babble(false);
-    QTest::qWait(50);
     m_line.answerAlways(ScriptedLine::sd2(h("D2 00 01 E2 40")));
-    QCOMPARE(int(VRD5300_getSerialNumber(m_h, &serial, DEV, T)), 0);
+    // once the junk still under way has gone, the line answers again
+    QTRY_COMPARE(int(VRD5300_getSerialNumber(m_h, &serial, DEV, T)), 0);
     QCOMPARE(serial, 123456u);
 }
 
