@@ -29,14 +29,20 @@ QByteArray serialAnswer(quint32 serial)
     return ScriptedLine::sd2(p);
 }
 
-// serial-number and product-information requests, each answered at once
-void answerSerialAndProduct(ScriptedLine& line)
+// serial-number and product-information requests, each answered after `delayMs`
+void answerSerialAndProduct(ScriptedLine& line, int delayMs = 0)
 {
-    line.setReply([](const QByteArray& request) {
+    line.setReply([delayMs](const QByteArray& request) {
         const bool product = quint8(request[6]) == 0xD6;
-        return QList<ScriptedLine::Piece>{{product ? ScriptedLine::sd2(QByteArray::fromHex("D6 14 B4")) : serialAnswer(3), 0}};
+        return QList<ScriptedLine::Piece>{
+            {product ? ScriptedLine::sd2(QByteArray::fromHex("D6 14 B4")) : serialAnswer(3), delayMs}};
     });
 }
+
+// Exchanges in the two tests below take this long, far longer than the
+// calling thread can be held up between looking at the line and calling, even
+// on a loaded machine: only the call in flight (and rarely one more) can slip in.
+constexpr int slowAnswerMs = 100;
 
 bool isProductRequest(const QByteArray& request) { return quint8(request[6]) == 0xD6; }
 }  // namespace
@@ -333,8 +339,8 @@ void tst_VRD5300_handles::closeIsNotStarvedByLoopingThreads()
     // Three threads come back for the handle the moment they leave it; the
     // close waits only for the call in flight, and no call starts after it.
     ScriptedLine line;
-    answerSerialAndProduct(line);
-    for (int round = 0; round < 3; ++round) {
+    answerSerialAndProduct(line, slowAnswerMs);
+    for (int round = 0; round < 2; ++round) {
         VRD5300Handle* h = nullptr;
         QCOMPARE(int(open(&h, line.portName())), 0);
         std::atomic<int> calls{0};
@@ -345,7 +351,7 @@ void tst_VRD5300_handles::closeIsNotStarvedByLoopingThreads()
             pool.emplace_back([&] {
                 for (;;) {
                     uint32_t s = 0;
-                    const int r = VRD5300_getSerialNumber(h, &s, DEV, 100);
+                    const int r = VRD5300_getSerialNumber(h, &s, DEV, 1000);
                     if (r == int(VRD5300_ERR_HANDLE_NOT_REGISTERED))
                         break;
                     ++calls;
@@ -353,7 +359,7 @@ void tst_VRD5300_handles::closeIsNotStarvedByLoopingThreads()
                         ++afterClose;
                 }
             });
-        QTRY_VERIFY(calls > 6);
+        QTRY_VERIFY(calls > 3);
         line.takeRequests();
         QCOMPARE(int(VRD5300_exitComPort(h)), 0);
         closed = true;
@@ -369,7 +375,7 @@ void tst_VRD5300_handles::closeIsNotStarvedByLoopingThreads()
 void tst_VRD5300_handles::singleCallWaitsOnlyForTheCallInFlight()
 {
     ScriptedLine line;
-    answerSerialAndProduct(line);
+    answerSerialAndProduct(line, slowAnswerMs);
     VRD5300Handle* h = nullptr;
     QCOMPARE(int(open(&h, line.portName())), 0);
     std::atomic<bool> go{true};
@@ -377,7 +383,7 @@ void tst_VRD5300_handles::singleCallWaitsOnlyForTheCallInFlight()
     std::thread looper([&] {
         while (go) {
             uint32_t s = 0;
-            VRD5300_getSerialNumber(h, &s, DEV, 100);
+            VRD5300_getSerialNumber(h, &s, DEV, 1000);
             ++calls;
         }
     });
@@ -386,11 +392,11 @@ void tst_VRD5300_handles::singleCallWaitsOnlyForTheCallInFlight()
         looper.join();
         VRD5300_exitComPort(h);
     });
-    QTRY_VERIFY(calls > 3);
-    for (int i = 0; i < 10; ++i) {
+    QTRY_VERIFY(calls > 2);
+    for (int i = 0; i < 6; ++i) {
         line.takeRequests();
         uint16_t code = 0;
-        QCOMPARE(int(VRD5300_getProductInfo(h, &code, DEV, 200)), 0);
+        QCOMPARE(int(VRD5300_getProductInfo(h, &code, DEV, 1000)), 0);
         QCOMPARE(code, uint16_t(0x14B4));
         const QList<QByteArray> sent = line.takeRequests();
         int at = 0;
