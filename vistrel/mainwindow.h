@@ -148,6 +148,10 @@ private:
     float parameterFloat(const QDoubleSpinBox* editor) const;
     void showParameterFloat(QDoubleSpinBox* editor, float value);
     QList<QWidget*> parameterEditors() const;
+    // The parameters can be edited and written only once this connection's
+    // values are in the editors: writing the placeholders would store them
+    // in the module's flash.
+    void setParameterEditorState(bool connected);
 
     VRD5300Handle* handle = nullptr;
     Ui::MainWindow* ui;
@@ -164,6 +168,8 @@ private:
     swplot* plot = nullptr;
     wizard* configDialog = nullptr;
 
+    // The editors hold the values read from the module of this connection.
+    bool engineeringValuesRead = false;
     // Exact values read into the F32 editors, with what each editor showed then.
     QHash<const QDoubleSpinBox*, QPair<double, float>> readFloats;
 

@@ -298,25 +298,28 @@ private slots:
                                     "pB_readBlokageLevel", "pB_setSerialNumber", "pushButtonEnable",
                                     "pushButtonDisable", "actionConfiguration", "actionUpdate_Firmware",
                                     "actionAbout", "actionExit", "actionPlayback"};
-        const QStringList editors = {"sB_setDetLinBin", "dSB_setDetLinThresholdMin", "dSB_setDetLinThresholdMax",
-                                     "sB_setFilteringNbrCycle", "sB_setFilteringNbrHoldCycle",
-                                     "dSB_setFilteringNoiseSpeed", "dSB_setFilteringNoiseRange",
-                                     "dSB_setIQImbaCorrVal_E_F1", "dSB_setIQImbaCorrVal_P_F1",
-                                     "dSB_setIQImbaCorrVal_E_F2", "dSB_setIQImbaCorrVal_P_F2",
-                                     "sB_setBlockageStaticRefI", "sB_setBlockageStaticRefQ",
-                                     "sB_setBlockageDetectionThreshold", "sB_setRangeOffset", "pB_writeParamToEeprom",
-                                     "cb_startAcquisition", "sB_setDAC", "cB_frequencyRegulating",
+        // The engineering parameters become editable only once they have
+        // been read from the module (tst_engineeringparams).
+        const QStringList parameters = {"sB_setDetLinBin", "dSB_setDetLinThresholdMin", "dSB_setDetLinThresholdMax",
+                                        "sB_setFilteringNbrCycle", "sB_setFilteringNbrHoldCycle",
+                                        "dSB_setFilteringNoiseSpeed", "dSB_setFilteringNoiseRange",
+                                        "dSB_setIQImbaCorrVal_E_F1", "dSB_setIQImbaCorrVal_P_F1",
+                                        "dSB_setIQImbaCorrVal_E_F2", "dSB_setIQImbaCorrVal_P_F2",
+                                        "sB_setBlockageStaticRefI", "sB_setBlockageStaticRefQ",
+                                        "sB_setBlockageDetectionThreshold", "sB_setRangeOffset",
+                                        "pB_writeParamToEeprom"};
+        const QStringList editors = {"cb_startAcquisition", "sB_setDAC", "cB_frequencyRegulating",
                                      "dSB_setCwFrequency", "sB_setSerialNumber", "checkBoxRawDataMode"};
         const QStringList config = {"actionRecord", "actionRead_Configuration_from_System",
                                     "actionSend_Configuration_to_System"};
         QTest::newRow("start") << QStringLiteral("start") << (always + QStringList {"actionConnect"})
-                               << (editors + config + QStringList {"actionDisconnect", "menuFrequency_Channel"});
+                               << (parameters + editors + config + QStringList {"actionDisconnect", "menuFrequency_Channel"});
         QTest::newRow("connected") << QStringLiteral("connected") << (always + editors + config + QStringList {"actionDisconnect"})
-                                   << QStringList {"actionConnect"};
+                                   << (parameters + QStringList {"actionConnect"});
         QTest::newRow("start failed") << QStringLiteral("start failed") << (always + editors + QStringList {"actionDisconnect"})
-                                      << (config + QStringList {"actionConnect"});
+                                      << (parameters + config + QStringList {"actionConnect"});
         QTest::newRow("disconnected again") << QStringLiteral("disconnected again") << (always + QStringList {"actionConnect"})
-                                            << (editors + config + QStringList {"actionDisconnect"});
+                                            << (parameters + editors + config + QStringList {"actionDisconnect"});
     }
 
     void enabledStates()
