@@ -48,6 +48,10 @@ void MainWindow::slotSetDataGrid(VRD5300_TargetList_t TargetList, QList<QColor> 
 {
     Q_UNUSED(colors)
     lastTargetList = TargetList;
+    // Targets that arrive are current, wherever they come from; an empty list
+    // only empties the table.
+    if (TargetList.nrOfTargets > 0)
+        targetDataStale = false;
     fillTargetTable();
 }
 

@@ -703,9 +703,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString node = devicePort(dir);
+        fake().setTargetList(targetList({{5, 0.5f, 40, 1}}));
         ModalBoxWatcher watcher;
         connectModule(watcher, true, node);
-        QVERIFY(fake().waitForCalls(QStringLiteral("getTargetList"), 2, 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(window->targetModel->index(0, 1).data().toFloat(), 5.0f, 5000);
         fake().takeCalls();
 
         QVERIFY(QFile::remove(node));
@@ -723,6 +724,11 @@ private slots:
         QVERIFY(find<QAction>(QStringLiteral("actionConnect"))->isEnabled());
         QVERIFY(!find<QAction>(QStringLiteral("actionDisconnect"))->isEnabled());
         QVERIFY(!find<QAction>(QStringLiteral("actionRecord"))->isEnabled());
+        // The last targets stay in view, greyed; the next ones drawn are current.
+        QCOMPARE(window->targetModel->index(0, 1).data().toFloat(), 5.0f);
+        QCOMPARE(window->targetModel->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        window->slotSetDataGrid(targetList({{10, 0.5f, 40, 1}}), {});
+        QCOMPARE(window->targetModel->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::green));
 
         // The port comes back: a new connection starts afresh.
         QFile file(node);
