@@ -180,6 +180,7 @@ void MainWindow::slotPortGone()
 
 void MainWindow::setTargetDataStale(bool stale)
 {
+    plot->slotSetDataCurrent(!stale);
     if (stale == targetDataStale)
         return;
     targetDataStale = stale;

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "sensor/aboutdialog.h"
+#include "live/PlotTestSupport.h"
 #include "live/serialportlist.h"
 #include "resources/vistrelresources.h"
 
@@ -680,6 +681,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray), 5000);
         QCOMPARE(model->index(1, 1).data().toFloat(), 20.0f);
         QCOMPARE(model->index(1, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        QVERIFY(!SwplotReplica::dataCurrent(*window->plot));
         QCOMPARE(window->statusLabelConnection->text(), QStringLiteral("Connected to Port: ") + node);
         // Still failing several seconds on: the message stays while they last.
         const int reads = fake().count(QStringLiteral("getTargetList"));
@@ -694,6 +696,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::green), 4000);
         QTRY_COMPARE_WITH_TIMEOUT(window->statusLabelMessage->text(), QString(), 4000);
         QCOMPARE(model->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QVERIFY(SwplotReplica::dataCurrent(*window->plot));
         QVERIFY(watcher.boxes().isEmpty());
     }
 
@@ -727,6 +730,7 @@ private slots:
         // The last targets stay in view, greyed; the next ones drawn are current.
         QCOMPARE(window->targetModel->index(0, 1).data().toFloat(), 5.0f);
         QCOMPARE(window->targetModel->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        QVERIFY(!SwplotReplica::dataCurrent(*window->plot));
         window->slotSetDataGrid(targetList({{10, 0.5f, 40, 1}}), {});
         QCOMPARE(window->targetModel->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::green));
 
@@ -737,6 +741,7 @@ private slots:
         fake().setResult(QStringLiteral("getTargetList"), VRD5300_OK);
         connectModule(watcher, true, node);
         QVERIFY(window->serialRead);
+        QVERIFY(SwplotReplica::dataCurrent(*window->plot));
         QCOMPARE(window->statusLabelConnection->text(), QStringLiteral("Connected to Port: ") + node);
         QTest::qWait(300);
         QCOMPARE(watcher.count(), 1);

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "live/PlotTestSupport.h"
 #include "live/serialportlist.h"
 #include "live/targettablemodel.h"
 #include "resources/vistrelresources.h"
@@ -57,12 +58,14 @@ private slots:
         QVERIFY(sim.ok(QStringLiteral("fault silent")));
         QTRY_COMPARE_WITH_TIMEOUT(window->statusLabelMessage->text(), QStringLiteral("Error: Reading Frame"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(rowColour(*window, 0), QColor(Qt::gray), 5000);
+        QVERIFY(!SwplotReplica::dataCurrent(*window->plot));
         QVERIFY(!window->targetModel->index(1, 1).data().toString().isEmpty());
         QVERIFY(window->handle);
         QVERIFY(watcher.boxes().isEmpty());
 
         QVERIFY(sim.ok(QStringLiteral("fault clear")));
         QTRY_VERIFY_WITH_TIMEOUT(rowColour(*window, 0) != QColor(Qt::gray), 5000);
+        QVERIFY(SwplotReplica::dataCurrent(*window->plot));
         QTRY_COMPARE_WITH_TIMEOUT(window->statusLabelMessage->text(), QString(), 4000);
         QVERIFY(watcher.boxes().isEmpty());
         window.reset();
@@ -110,6 +113,7 @@ private slots:
         QVERIFY(window->findChild<QAction*>(QStringLiteral("actionConnect"))->isEnabled());
         // What is shown is the last the module sent, marked as such.
         QCOMPARE(rowColour(*window, 0), QColor(Qt::gray));
+        QVERIFY(!SwplotReplica::dataCurrent(*window->plot));
         window.reset();
     }
 
