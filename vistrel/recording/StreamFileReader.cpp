@@ -40,9 +40,8 @@ qint64 StreamFileReader::frameOffset(int n, int stride)
 
 bool StreamFileReader::refuse(const QString& why)
 {
-    m_status = Status::Closed;
+    close();
     m_problem = why;
-    m_device = nullptr;
     return false;
 }
 
@@ -110,7 +109,7 @@ bool StreamFileReader::open(QIODevice* device)
 
 bool StreamFileReader::scanTimeStamps()
 {
-    const int perChunk = int(qMax<qint64>(1, scanChunkBytes / m_stride));
+    const int perChunk = int(qBound<qint64>(1, scanChunkBytes / m_stride, m_frameCount));
     std::vector<char> chunk(size_t(perChunk) * size_t(m_stride));
     const bool cut = m_cutBytes != 0;
     qint64 first = 0;
