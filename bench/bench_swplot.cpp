@@ -7,8 +7,8 @@
 // the fake library for N cycles and reports how far the intervals between
 // two reads stray from 98 ms (goal: p99 within 3 ms).
 #include "FakeRadarlink.h"
-#include "serialread.h"
-#include "swplot.h"
+#include "live/serialread.h"
+#include "live/swplot.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

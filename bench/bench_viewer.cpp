@@ -2,8 +2,8 @@
 // targets, a list every 98 ms, plot and table redrawn for each. Run by hand
 // (make bench); prints the share of one core the viewer's process used.
 #include "mainwindow.h"
-#include "serialportlist.h"
-#include "vistrelresources.h"
+#include "live/serialportlist.h"
+#include "resources/vistrelresources.h"
 
 #include "SimModule.h"
 #include "ModalBoxWatcher.h"

@@ -8,6 +8,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools
   libqt5serialport5-dev libqt5charts5-dev qtmultimedia5-dev libqt5svg5-dev
   libkissfft-dev
+  python3
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   clang libclang-rt-14-dev
   xvfb xauth

@@ -1,6 +1,6 @@
 #include "mainwindow.h"
 #include "splashscreen.h"
-#include "vistrelresources.h"
+#include "resources/vistrelresources.h"
 
 #include <QApplication>
 

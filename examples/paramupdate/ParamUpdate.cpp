@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint8_t DeviceAddress = 100;
 constexpr uint32_t TimeoutMs = 200;
 
 } // namespace
@@ -115,7 +114,7 @@ int ParamUpdate::run(const QStringList& arguments)
 int ParamUpdate::initialiseModule()
 {
     pause(50);
-    VRD5300_Result_t result = VRD5300_initSystem(m_handle, DeviceAddress, TimeoutMs);
+    VRD5300_Result_t result = VRD5300_initSystem(m_handle, VRD5300_DEVICE_ADDRESS, TimeoutMs);
     if (result != VRD5300_OK) {
         line("VRD5300_initSystem failed");
         text("error: %i\n", int(result));
@@ -125,7 +124,7 @@ int ParamUpdate::initialiseModule()
 
     pause(50);
     uint16_t productCode = 0;
-    result = VRD5300_getProductInfo(m_handle, &productCode, DeviceAddress, TimeoutMs);
+    result = VRD5300_getProductInfo(m_handle, &productCode, VRD5300_DEVICE_ADDRESS, TimeoutMs);
     if (result != VRD5300_OK) {
         line("VRD5300_getProductInfo failed");
         text("error: %i\n", int(result));
@@ -135,7 +134,7 @@ int ParamUpdate::initialiseModule()
 
     pause(50);
     uint32_t serialNumber = 0;
-    result = VRD5300_getSerialNumber(m_handle, &serialNumber, DeviceAddress, TimeoutMs);
+    result = VRD5300_getSerialNumber(m_handle, &serialNumber, VRD5300_DEVICE_ADDRESS, TimeoutMs);
     if (result != VRD5300_OK) {
         text("VRD5300_getSerialNumber failed; error: %i\n", int(result));
         return int(result);
@@ -147,7 +146,7 @@ int ParamUpdate::initialiseModule()
     uint16_t major = 0;
     uint16_t fixed = 0;
     uint16_t minor = 0;
-    result = VRD5300_getFirmwareVersion(m_handle, &major, &fixed, &minor, DeviceAddress, TimeoutMs);
+    result = VRD5300_getFirmwareVersion(m_handle, &major, &fixed, &minor, VRD5300_DEVICE_ADDRESS, TimeoutMs);
     if (result != VRD5300_OK) {
         line("VRD5300_getFirmwareVersion failed");
         text("error: %i\n", int(result));
@@ -183,7 +182,7 @@ int ParamUpdate::updateParameters()
             return code;
     }
 
-    VRD5300_Result_t result = VRD5300_StopAcquisition(m_handle, DeviceAddress, TimeoutMs);
+    VRD5300_Result_t result = VRD5300_StopAcquisition(m_handle, VRD5300_DEVICE_ADDRESS, TimeoutMs);
     if (result != VRD5300_OK) {
         text("VRD5300_StopAcquisition failed; error: %i\n", int(result));
         return int(result);
@@ -191,7 +190,7 @@ int ParamUpdate::updateParameters()
 
     pause(100);
     uint8_t status = 0xFF;
-    result = VRD5300_EEPROM_WriteBufferToFlash(m_handle, &status, DeviceAddress, TimeoutMs);
+    result = VRD5300_EEPROM_WriteBufferToFlash(m_handle, &status, VRD5300_DEVICE_ADDRESS, TimeoutMs);
     if (result != VRD5300_OK) {
         // The module is still released, but the run did not succeed.
         text("VRD5300_EEPROM_WriteBufferToFlash failed; error: %i\n", int(result));
@@ -208,7 +207,7 @@ int ParamUpdate::updateParameter(const Parameter& parameter)
 {
     float value = 0.0f;
     VRD5300_Result_t result = VRD5300_getParameterF32(m_handle, VRD5300_SAVE_LOCATION_EEPROM, MODULE_ENGINEERING,
-                                                      parameter.id, &value, DeviceAddress, TimeoutMs);
+                                                      parameter.id, &value, VRD5300_DEVICE_ADDRESS, TimeoutMs);
     if (result != VRD5300_OK) {
         text(parameter.readFailedText, int(result));
         return int(result);
@@ -217,14 +216,14 @@ int ParamUpdate::updateParameter(const Parameter& parameter)
     pause(50);
 
     result = VRD5300_setParameterF32(m_handle, VRD5300_SAVE_LOCATION_EEPROM, MODULE_ENGINEERING, parameter.id,
-                                     parameter.newValue, DeviceAddress, TimeoutMs);
+                                     parameter.newValue, VRD5300_DEVICE_ADDRESS, TimeoutMs);
     if (result != VRD5300_OK) {
         text(parameter.writeFailedText, int(result));
         return int(result);
     }
 
     result = VRD5300_getParameterF32(m_handle, VRD5300_SAVE_LOCATION_EEPROM, MODULE_ENGINEERING, parameter.id,
-                                     &value, DeviceAddress, TimeoutMs);
+                                     &value, VRD5300_DEVICE_ADDRESS, TimeoutMs);
     if (result != VRD5300_OK) {
         text(parameter.readFailedText, int(result));
         return int(result);
@@ -238,7 +237,7 @@ int ParamUpdate::releaseModule(int code)
 {
     // Released on every path, not left to the library's unload.
     if (m_deviceInitialised) {
-        const VRD5300_Result_t result = VRD5300_exitSystem(m_handle, DeviceAddress);
+        const VRD5300_Result_t result = VRD5300_exitSystem(m_handle, VRD5300_DEVICE_ADDRESS);
         m_deviceInitialised = false;
         if (result != VRD5300_OK) {
             text("VRD5300_exitSystem failed; error: %i\n", int(result));

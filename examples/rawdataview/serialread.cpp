@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint8_t DeviceAddress = 100;
 constexpr uint32_t InitTimeoutMs = 2000;
 constexpr uint32_t RawDataTimeoutMs = 2000;
 constexpr int PollIntervalMs = 100;
@@ -58,7 +57,7 @@ bool serialread::slotCreateSerialPort(QString ComPortName)
     if (VRD5300_initComPort(&opened, name.constData(), name.size(), VRD5300_BAUDRATE_256000) != VRD5300_OK)
         return false;
 #endif
-    if (VRD5300_initSystem(opened, DeviceAddress, InitTimeoutMs) != VRD5300_OK) {
+    if (VRD5300_initSystem(opened, VRD5300_DEVICE_ADDRESS, InitTimeoutMs) != VRD5300_OK) {
         VRD5300_exitComPort(opened);
         return false;
     }
@@ -91,7 +90,7 @@ void serialread::slotRequestRawData()
     if (!closing.load()) {
         if (VRD5300Handle* port = handle.load()) {
             VRD5300_RawData_t record;
-            if (VRD5300_getRawData(port, &record, DeviceAddress, RawDataTimeoutMs) != VRD5300_OK)
+            if (VRD5300_getRawData(port, &record, VRD5300_DEVICE_ADDRESS, RawDataTimeoutMs) != VRD5300_OK)
                 qDebug() << "ERROR: VRD5300_getRawData";
             else if (!closing.load())
                 emit signalSendDataToPlot(record);
@@ -112,7 +111,7 @@ bool serialread::slotCloseSerialPort()
     pollTimer = nullptr;
 
     if (VRD5300Handle* port = handle.exchange(nullptr)) {
-        VRD5300_exitSystem(port, DeviceAddress);
+        VRD5300_exitSystem(port, VRD5300_DEVICE_ADDRESS);
         VRD5300_exitComPort(port);
     }
     closing.store(false);

@@ -8,10 +8,10 @@
 #include "MainWindowAccess.h"
 #include "ModalBoxWatcher.h"
 #include "mainwindow.h"
-#include "serialread.h"
-#include "swplot.h"
+#include "live/serialread.h"
+#include "live/swplot.h"
 #include "ui_mainwindow.h"
-#include "wizard.h"
+#include "sensor/wizard.h"
 
 #include <QSignalSpy>
 #include <QtTest>

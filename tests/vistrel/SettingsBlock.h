@@ -2,7 +2,7 @@
 // read it back and compare it.
 #pragma once
 
-#include "swplot.h"
+#include "live/swplot.h"
 
 #include <cstdint>
 

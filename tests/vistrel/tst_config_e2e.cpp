@@ -4,8 +4,8 @@
 #include "ModalBoxWatcher.h"
 #include "SettingsBlock.h"
 #include "SimModule.h"
-#include "serialportlist.h"
-#include "swplot.h"
+#include "live/serialportlist.h"
+#include "live/swplot.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>

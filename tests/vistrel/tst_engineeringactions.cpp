@@ -1,4 +1,4 @@
-#include "FirmwareUpdate.h"
+#include "sensor/FirmwareUpdate.h"
 #include "SensorActionFixture.h"
 
 #include <QAction>
@@ -24,6 +24,17 @@ class tst_engineeringactions : public QObject
     Q_OBJECT
 
     SensorActionFixture f;
+
+    // A window of its own placed over the middle of the main window, give or
+    // take a few pixels of a frame that is not known before the first show.
+    bool isCentredOnWindow(const QWidget* window)
+    {
+        const QPoint offset = window->frameGeometry().center() - f.window->frameGeometry().center();
+        if (qAbs(offset.x()) <= 8 && qAbs(offset.y()) <= 8)
+            return true;
+        qWarning() << "off the main window's centre by" << offset << window->frameGeometry() << f.window->frameGeometry();
+        return false;
+    }
 
 private slots:
     void init() { QVERIFY(f.connectWindow()); }
@@ -200,6 +211,12 @@ private slots:
         QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(dialog->windowModality(), Qt::NonModal);
         QCOMPARE(dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->currentIndex(), 0);
+        QVERIFY(isCentredOnWindow(dialog));
+        // Moved by the user, it stays where it is when the action comes again.
+        dialog->move(dialog->pos() + QPoint(40, 30));
+        const QPoint moved = dialog->pos();
+        f.window->findChild<QAction*>(QStringLiteral("actionConfiguration"))->trigger();
+        QCOMPARE(dialog->pos(), moved);
         // Editing in the dialog changes the block the send uses.
         dialog->findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBoxThresholdBeta"))->setValue(9.5);
         QCOMPARE(f.plot()->thresholdBeta, 9.5f);
@@ -246,6 +263,7 @@ private slots:
         QVERIFY(update->isVisible());
         QCOMPARE(update->windowModality(), Qt::ApplicationModal);
         QCOMPARE(update->comPortName(), QStringLiteral("/dev/ttyFLASH"));
+        QVERIFY(isCentredOnWindow(update));
         update->close();
         QVERIFY(!update->isVisible());
     }

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
-#include "serialportlist.h"
-#include "vistrelresources.h"
+#include "sensor/aboutdialog.h"
+#include "live/serialportlist.h"
+#include "resources/vistrelresources.h"
 
 #include "FakeRadarlink.h"
 #include "ModalBoxWatcher.h"
@@ -15,8 +16,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
-#include "targettablemodel.h"
+#include <QScreen>
+#include "live/targettablemodel.h"
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -691,6 +694,34 @@ private slots:
         find<QDoubleSpinBox>(QStringLiteral("doubleSpinPointSize"))->setValue(1.25);
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.first().first().toDouble(), 1.25);
+    }
+
+    void aboutReopensTheSameWindow()
+    {
+        QAction* about = find<QAction>(QStringLiteral("actionAbout"));
+        about->trigger();
+        AboutDialog* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<AboutDialog*>(w); a && a->isVisible())
+                shown = a;
+        QVERIFY(shown);
+        QCOMPARE(shown->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(shown->windowFlags(),
+                 window->windowFlags() ^ (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(shown->pos(), QPoint((screen.width() - shown->width()) / 2, (screen.height() - shown->height()) / 2));
+        QCOMPARE(shown->minimumSize(), shown->maximumSize());
+        const QString text = shown->findChild<QLabel*>(QStringLiteral("text_label"))->text();
+        shown->findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
+        QVERIFY(!shown->isVisible());
+        about->trigger();
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            count += qobject_cast<AboutDialog*>(w) != nullptr;
+        QCOMPARE(count, 1);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->findChild<QLabel*>(QStringLiteral("text_label"))->text(), text);
+        shown->close();
     }
 };
 

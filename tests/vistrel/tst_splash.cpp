@@ -1,6 +1,6 @@
 #include "GifWriter.h"
 #include "splashscreen.h"
-#include "vistrelresources.h"
+#include "resources/vistrelresources.h"
 
 #include <QElapsedTimer>
 #include <QIcon>

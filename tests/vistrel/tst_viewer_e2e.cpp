@@ -1,7 +1,7 @@
 #include "mainwindow.h"
-#include "serialportlist.h"
-#include "targettablemodel.h"
-#include "vistrelresources.h"
+#include "live/serialportlist.h"
+#include "live/targettablemodel.h"
+#include "resources/vistrelresources.h"
 
 #include "SimModule.h"
 #include "ModalBoxWatcher.h"

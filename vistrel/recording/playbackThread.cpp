@@ -11,7 +11,7 @@ playbackThread::playbackThread(VideoPosition* video)
     : QObject(nullptr)
     , playbackData(new qPlaybackData(video))
 {
-    qRegisterMetaType<VRD5300_TargetList_t>("VRD5300_TargetList_t");
+    registerAcquisitionMetaTypes();
     timer.setInterval(startIntervalMs);
     connect(&timer, &QTimer::timeout, this, &playbackThread::slotGetFrame);
 }

@@ -7,7 +7,7 @@
 #include "StreamFileHeader.h"
 #include "VideoPosition.h"
 #include "VRD5300.h"
-#include "targetlistmetatype.h"
+#include "live/targetlistmetatype.h"
 
 #include <QMutex>
 #include <QObject>

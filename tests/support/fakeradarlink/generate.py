@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes FakeRadarlink_exports.cpp: every function of the public header,
+"""Writes the fake library's functions: every function of the public header,
 recording its call and answering from FakeRadarlink's scripted state.
-Run again whenever the header changes:  ./generate.py ../../../radarlink/include/VRD5300.h"""
-import re, sys, os
+The build runs it whenever the header or this script changes:
+    generate.py VRD5300.h FakeRadarlink_exports.cpp"""
+import re, sys
 
 header = open(sys.argv[1]).read()
 protos = re.findall(r'VRD5300_API(?:_LINUX)?\s+VRD5300_Result_t\s+(\w+)\(([^)]*)\);', header)
@@ -63,5 +64,4 @@ out.append('extern "C" {')
 out.extend(c_funcs)
 out.append('} // extern "C"\n')
 out.extend(cxx_funcs)
-open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'FakeRadarlink_exports.cpp'), 'w').write('\n'.join(out))
-print(len(seen), 'functions')
+open(sys.argv[2], 'w').write('\n'.join(out))

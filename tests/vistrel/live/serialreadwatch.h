@@ -1,0 +1,50 @@
+// Records what an acquisition worker emits, for the worker's tests.
+#pragma once
+
+#include "live/serialread.h"
+
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+#include <atomic>
+
+// Collects the worker's signals in the worker thread itself (direct
+// connections), so that nothing waits on a queue the test does not run.
+struct Watch {
+    mutable QMutex lock;
+    QStringList events;
+    QList<VRD5300_TargetList_t> lists;
+    QStringList status;
+    QList<uint32_t> elapsed;
+    std::atomic<int> listCount {0};
+    std::atomic<int> statusCount {0};
+    std::atomic<int> elapsedCount {0};
+    std::atomic<int> stopCount {0};
+
+    void attach(serialread* worker)
+    {
+        QObject::connect(worker, &serialread::signalUpdateBlockageDetection, worker, [this, worker](bool blockage) {
+            QMutexLocker l(&lock);
+            events << QStringLiteral("blockage %1 busy %2").arg(blockage).arg(worker->busy.load());
+        }, Qt::DirectConnection);
+        QObject::connect(worker, &serialread::signalPlotTargetData, worker, [this, worker](VRD5300_TargetList_t list) {
+            QMutexLocker l(&lock);
+            events << QStringLiteral("list %1 busy %2").arg(list.nrOfTargets).arg(worker->busy.load());
+            lists << list;
+            ++listCount;
+        }, Qt::DirectConnection);
+        QObject::connect(worker, &serialread::signalWriteStatusbar, worker, [this](QString text) {
+            QMutexLocker l(&lock);
+            status << text;
+            ++statusCount;
+        }, Qt::DirectConnection);
+        QObject::connect(worker, &serialread::signalWriteElapsedTime, worker, [this](uint32_t ms) {
+            QMutexLocker l(&lock);
+            elapsed << ms;
+            ++elapsedCount;
+        }, Qt::DirectConnection);
+        QObject::connect(worker, &serialread::signalTimerStop, worker, [this] { ++stopCount; }, Qt::DirectConnection);
+    }
+};

@@ -1,0 +1,166 @@
+// Connecting to a module and letting go of it: the port, the device's
+// initialisation and identity, and the acquisition worker with its pause.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "live/connectiondialog.h"
+#include "live/serialread.h"
+#include "live/swplot.h"
+#include "live/ui_connectiondialog.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QRegExp>
+#include <QThread>
+
+bool MainWindow::comPortNumber(const QString& portText, uint8_t* number)
+{
+    QRegExp pattern(QStringLiteral("(-?\\d+(?:[\\.,]\\d+(?:e\\d+)?)?)"), Qt::CaseSensitive, QRegExp::RegExp);
+    pattern.indexIn(portText, 0);
+    const float value = pattern.cap(1).toFloat();
+    // Only the low 8 bits reach the library: a larger number would open
+    // another port than the one chosen.
+    if (!(value > -1.0f && value < 256.0f))
+        return false;
+    *number = uint8_t(int(value));
+    return true;
+}
+
+void MainWindow::releaseModule()
+{
+    if (!handle)
+        return;
+    // Their results change nothing: the handle is gone either way.
+    VRD5300_exitSystem(handle, VRD5300_DEVICE_ADDRESS);
+    VRD5300_exitComPort(handle);
+    handle = nullptr;
+}
+
+void MainWindow::on_actionConnect_triggered()
+{
+    hideConfigDialog();
+    // Closing a running playback comes with the playback windows.
+
+    QString portText;
+    {
+        connectiondialog dialog;
+        dialog.ui->radioButtonUART->setVisible(true);
+        dialog.ui->comboBox_COMPortList->setVisible(true);
+        dialog.ui->radioButtonUART->setChecked(true);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        if (dialog.ui->radioButtonUART->isChecked())
+            portText = dialog.ui->comboBox_COMPortList->currentText();
+    }
+
+    ui->actionConnect->setEnabled(false);
+    ui->actionDisconnect->setEnabled(true);
+
+    auto openFailed = [this](const QString& text) {
+        showCritical(text);
+        ui->actionConnect->setEnabled(true);
+        ui->actionDisconnect->setEnabled(false);
+        ui->actionRecord->setEnabled(false);
+    };
+
+    handle = nullptr;
+    VRD5300_Result_t rc;
+#ifdef _WIN32
+    uint8_t portNumber = 0;
+    rc = comPortNumber(portText, &portNumber) ? VRD5300_initComPort(&handle, portNumber, VRD5300_BAUDRATE_256000)
+                                               : VRD5300_ERR_PORT_OPEN_FAILED;
+#else
+    const QByteArray portName = portText.toUtf8();
+    rc = VRD5300_initComPort(&handle, portName.constData(), portName.size(), VRD5300_BAUDRATE_256000);
+#endif
+    if (rc != VRD5300_OK) {
+        handle = nullptr;
+        openFailed(QStringLiteral("Error: Can\u00B4t connect to serial port!"));
+        return;
+    }
+
+    if (VRD5300_initSystem(handle, VRD5300_DEVICE_ADDRESS, 3000) != VRD5300_OK) {
+        VRD5300_exitComPort(handle);
+        handle = nullptr;
+        openFailed(QStringLiteral("Error: Can\u00B4t iniitalize system!"));
+        return;
+    }
+
+    uint16_t major = 0, fixed = 0, minor = 0;
+    if (VRD5300_getFirmwareVersion(handle, &major, &fixed, &minor, VRD5300_DEVICE_ADDRESS, 3000) == VRD5300_OK)
+        ui->labelSensorFirmwareValueMaster->setText(QStringLiteral("v ") + QString::number(major) + QLatin1Char('.')
+                                                    + QString::number(minor).rightJustified(3, QLatin1Char('0')));
+
+    float apiVersion = 0;
+    if (VRD5300_getApiVersion(&apiVersion) == VRD5300_OK)
+        ui->labelSDKVersionValue->setText(QStringLiteral("v ") + QString::number(double(apiVersion), 'f', 3));
+
+    uint32_t serial = 0;
+    if (VRD5300_getSerialNumber(handle, &serial, VRD5300_DEVICE_ADDRESS, 3000) == VRD5300_OK)
+        ui->labelSerialNoValueMaster->setText(QString::number(serial));
+
+    ui->labelProductCodeValue->setText(QStringLiteral("VRD-5300"));
+
+    const VRD5300_Result_t started = VRD5300_StartAcquisition(handle, VRD5300_DEVICE_ADDRESS, 1000);
+    if (started == VRD5300_OK) {
+        delete serialRead;
+        serialRead = new serialread(handle);
+        connect(serialRead, &serialread::signalWriteStatusbar, this, &MainWindow::slotWriteStatusbar);
+        connect(serialRead, &serialread::signalWriteElapsedTime, this, &MainWindow::slotWriteElapsedTime);
+        connect(serialRead, &serialread::signalUpdateBlockageDetection, plot, &swplot::slotUpdateBlockageDetection);
+        connect(serialRead, &serialread::signalPlotTargetData, plot, &swplot::slotPlotTargetData);
+        connect(this, &MainWindow::signalSetRawDataMode, serialRead, &serialread::slotSetRawDataMode);
+        connect(this, &MainWindow::signalSetAcquisition, serialRead, &serialread::slotSetAcquisition);
+        connect(this, &MainWindow::signalStartTimer, serialRead, &serialread::slotStartTimer);
+
+        emit signalSetRawDataMode(ui->checkBoxRawDataMode->isChecked());
+        emit signalStartTimer();
+
+        statusLabelConnection->setText(QStringLiteral("Connected to Port: ") + portText);
+        ui->actionRecord->setEnabled(true);
+        ui->actionRead_Configuration_from_System->setEnabled(true);
+        ui->actionSend_Configuration_to_System->setEnabled(true);
+    }
+
+    setConnectedWidgetState(true);
+
+    if (started != VRD5300_OK) {
+        // Without this the window would look connected but never poll.
+        showCritical(QStringLiteral("Error: Can\u00B4t start acquisition!"));
+    }
+}
+
+void MainWindow::on_actionDisconnect_triggered()
+{
+    // The worker goes first, so that no request is under way when the port closes.
+    delete serialRead;
+    serialRead = nullptr;
+    releaseModule();
+    statusLabelConnection->setText(QStringLiteral("Disconnected"));
+    ui->actionConnect->setEnabled(true);
+    ui->actionDisconnect->setEnabled(false);
+    setConnectedWidgetState(false);
+    ui->actionRead_Configuration_from_System->setEnabled(false);
+    ui->actionSend_Configuration_to_System->setEnabled(false);
+}
+
+void MainWindow::on_checkBoxRawDataMode_clicked(bool checked)
+{
+    emit signalSetRawDataMode(checked);
+}
+
+void MainWindow::pauseAcquisition(bool settle)
+{
+    emit signalSetAcquisition(false);
+    // A request ends within its own time-out; the bound only guards against a
+    // flag that never clears. The handle's lock covers a request still running.
+    for (int polls = 0; serialRead && serialRead->busy; ++polls) {
+        if (polls == busyPollLimit) {
+            qDebug() << "acquisition worker still busy, going on";
+            break;
+        }
+        QThread::msleep(100);
+    }
+    if (settle)
+        QThread::msleep(500);
+}
