@@ -39,23 +39,12 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-PlaybackSystemInfo infoFor(uint32_t frameSize)
-{
-    PlaybackSystemInfo info;
-    info.infoWord1 = 1;
-    info.infoWord2 = 3;
-    info.infoWord3 = 27;
-    info.productCode = 5300;
-    info.frameSize = frameSize;
-    return info;
-}
-
 bool writeSynthetic(const QString& path, uint32_t frameSize, int frames)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(StreamFileHeader::forRecording(infoFor(frameSize)).toBytes());
+    file.write(StreamFileHeader::forRecording(PlaybackSystemInfo::forViewerRecording(frameSize)).toBytes());
     const int stride = int(frameSize) + 8;
     const int perBlock = std::max(1, (4 << 20) / stride);
     QByteArray block(perBlock * stride, '\0');
@@ -97,7 +86,7 @@ void benchOpening(const QString& folder, const char* what, uint32_t frameSize, i
 
 void benchRecorder(const char* what, uint32_t frameSize, int frames)
 {
-    qRecordData recorder(infoFor(frameSize), nullptr);
+    qRecordData recorder(PlaybackSystemInfo::forViewerRecording(frameSize), nullptr);
     const QByteArray record(int(frameSize), '\x5a');
     std::vector<double> us;
     us.reserve(size_t(frames));
@@ -116,7 +105,7 @@ void benchRecorder(const char* what, uint32_t frameSize, int frames)
 void benchStop(const QString& tempFolder, const QString& targetFolder, const char* what)
 {
     qputenv("TMPDIR", QFile::encodeName(tempFolder));
-    auto* recorder = new qRecordData(infoFor(328), nullptr);
+    auto* recorder = new qRecordData(PlaybackSystemInfo::forViewerRecording(328), nullptr);
     const QByteArray record(328, '\x5a');
     for (int i = 0; i < hourFrames; ++i)
         recorder->saveFrame(record.constData(), 328);

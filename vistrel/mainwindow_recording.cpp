@@ -51,13 +51,9 @@ void MainWindow::on_actionRecord_triggered(bool checked)
     if (!checked)
         return;
 
-    PlaybackSystemInfo info;
-    info.infoWord1 = 1;
-    info.infoWord2 = 3;
-    info.infoWord3 = 27;
-    info.productCode = StreamFileHeader::vrd5300ProductCode;
-    info.frameSize = ui->checkBoxRawDataMode->isChecked() ? sizeof(VRD5300_RawData_t) : sizeof(VRD5300_TargetList_t);
-    recorder = new qRecordData(info, recordingCamera());
+    const uint32_t frameSize =
+        ui->checkBoxRawDataMode->isChecked() ? sizeof(VRD5300_RawData_t) : sizeof(VRD5300_TargetList_t);
+    recorder = new qRecordData(PlaybackSystemInfo::forViewerRecording(frameSize), recordingCamera());
     recordFile.setFileName(recorder->getFileName());
     if (serialRead)
         serialRead->setRecorder(recorder);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
@@ -133,6 +134,29 @@ void rememberFolderOf(const QString& key, const QString& filePath)
 {
     QSettings settings(QStringLiteral("Korvalis"), QStringLiteral("Caldrix"));
     settings.setValue(key, QFileInfo(filePath).absolutePath());
+}
+
+bool askSaveName(const QString& caption, const QString& suffix, const QString& folderKey, const QString& proposed,
+                 QString* chosen)
+{
+    QFileDialog dialog(nullptr, caption);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setDirectory(rememberedFolder(folderKey));
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *chosen = dialog.selectedFiles().value(0);
+    return true;
+}
+
+QString askOpenName(const QString& caption, const QString& filter, const QString& folderKey)
+{
+    const QString name = QFileDialog::getOpenFileName(nullptr, caption, rememberedFolder(folderKey), filter);
+    if (!name.isEmpty())
+        rememberFolderOf(folderKey, name);
+    return name;
 }
 
 } // namespace RecordingFiles

@@ -32,4 +32,16 @@ QString rememberedFolder(const QString& key);
 // Stores the absolute folder of `filePath` under `key`.
 void rememberFolderOf(const QString& key, const QString& filePath);
 
+// The save dialog of a recording or snapshot: no parent, any file name,
+// `suffix` added to a name typed without one, opening in the folder stored
+// under `folderKey` with `proposed` as the name. False when cancelled;
+// `chosen` is then untouched, else the first selected file (which may be
+// empty). Call it holding no lock.
+bool askSaveName(const QString& caption, const QString& suffix, const QString& folderKey, const QString& proposed,
+                 QString* chosen);
+// The open dialog for a file to read, in the folder stored under
+// `folderKey`; the folder of the chosen file is stored there. Empty when
+// cancelled. Call it holding no lock.
+QString askOpenName(const QString& caption, const QString& filter, const QString& folderKey);
+
 } // namespace RecordingFiles

@@ -46,6 +46,17 @@ template<typename T> T get(const uchar* bytes, int offset)
 
 } // namespace
 
+PlaybackSystemInfo PlaybackSystemInfo::forViewerRecording(uint32_t frameSize)
+{
+    PlaybackSystemInfo info;
+    info.infoWord1 = 1;
+    info.infoWord2 = 3;
+    info.infoWord3 = 27;
+    info.productCode = StreamFileHeader::vrd5300ProductCode;
+    info.frameSize = frameSize;
+    return info;
+}
+
 StreamFileHeader StreamFileHeader::forRecording(const PlaybackSystemInfo& info)
 {
     StreamFileHeader h;

@@ -30,6 +30,10 @@ struct PlaybackSystemInfo {
     // Payload bytes of every frame in the file.
     uint32_t frameSize = 0;
     uint32_t reserved[20] = {};
+
+    // What this viewer records: the VRD5300 module's frames of `frameSize`
+    // bytes, info words 1, 3 and 27, everything else 0.
+    static PlaybackSystemInfo forViewerRecording(uint32_t frameSize);
 };
 static_assert(sizeof(PlaybackSystemInfo) == 136, "PlaybackSystemInfo layout");
 

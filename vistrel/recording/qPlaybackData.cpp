@@ -3,7 +3,6 @@
 #include "RecordingFiles.h"
 
 #include <QDebug>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -55,10 +54,9 @@ QString qPlaybackData::chooseFile(QString name)
 {
     // The dialog runs before the lock: nothing waits on it meanwhile.
     if (name.isEmpty() || !QFileInfo(name).isFile())
-        name = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Choose playback file"),
-                                            RecordingFiles::rememberedFolder(QLatin1String(folderKey)),
-                                            QStringLiteral("Logfiles (*.bin)"));
-    if (!name.isEmpty())
+        name = RecordingFiles::askOpenName(QStringLiteral("Choose playback file"), QStringLiteral("Logfiles (*.bin)"),
+                                           QLatin1String(folderKey));
+    else
         RecordingFiles::rememberFolderOf(QLatin1String(folderKey), name);
 
     QMutexLocker lock(&mutex);

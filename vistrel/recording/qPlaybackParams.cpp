@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -107,13 +106,9 @@ bool qPlaybackParams::loadLocked(const QString& fileName)
 QString qPlaybackParams::chooseParameterFile(QString fileName)
 {
     // The dialog runs before the lock.
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
-        fileName = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Choose parameter file"),
-                                                RecordingFiles::rememberedFolder(QLatin1String(folderKey)),
-                                                QStringLiteral("Parameter (*.ipf)"));
-        if (!fileName.isEmpty())
-            RecordingFiles::rememberFolderOf(QLatin1String(folderKey), fileName);
-    }
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        fileName = RecordingFiles::askOpenName(QStringLiteral("Choose parameter file"), QStringLiteral("Parameter (*.ipf)"),
+                                               QLatin1String(folderKey));
     QMutexLocker lock(&mutex);
     return loadLocked(fileName) ? fileName : QString();
 }

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -156,20 +155,6 @@ QString qRecordData::discardEmpty(const QString& tempFile)
     return QString();
 }
 
-bool qRecordData::askTarget(QString* target)
-{
-    QFileDialog dialog(nullptr, QStringLiteral("Choose file name for stream data..."));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("bin"));
-    dialog.setDirectory(RecordingFiles::rememberedFolder(QLatin1String(folderKey)));
-    dialog.selectFile(QFileInfo(tempFileName).fileName());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    *target = dialog.selectedFiles().value(0);
-    return true;
-}
-
 bool qRecordData::claimFreeName(const QString& folder, const QString& stem, QString* claimed)
 {
     QFile placeholder;
@@ -216,7 +201,8 @@ QString qRecordData::finishRecording(QString fileName)
     QString target = fileName;
     bool claimed = false;
     if (target.isEmpty()) {
-        if (!askTarget(&target)) {
+        if (!RecordingFiles::askSaveName(QStringLiteral("Choose file name for stream data..."), QStringLiteral("bin"),
+                                         QLatin1String(folderKey), QFileInfo(closed.tempFile).fileName(), &target)) {
             stopVideo(QString());
             QFile::remove(closed.tempFile);
             return QString();

@@ -60,8 +60,6 @@ private:
     CameraSink* liveCamera() const;
     void stopVideo(const QString& videoName);
     QString discardEmpty(const QString& tempFile);
-    // Asks for the target name; false when the user cancels.
-    bool askTarget(QString* target);
     // Creates an empty file under a free name, to be replaced by the recording.
     static bool claimFreeName(const QString& folder, const QString& stem, QString* claimed);
     QString placeRecording(const QString& tempFile, const QString& target, bool remember, bool claimed);

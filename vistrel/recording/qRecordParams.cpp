@@ -9,7 +9,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -147,15 +146,9 @@ QString qRecordParams::saveParameterFile(QString fileName)
         target = companionFile(QFileInfo(fileName).absoluteFilePath(), QStringLiteral("ipf"));
     } else {
         // The dialog runs outside the lock.
-        QFileDialog dialog(nullptr, QStringLiteral("Choose file name for parameter file..."));
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("ipf"));
-        dialog.setDirectory(RecordingFiles::rememberedFolder(QLatin1String(folderKey)));
-        dialog.selectFile(QFileInfo(tempSnapshotName).fileName());
-        if (dialog.exec() != QDialog::Accepted)
+        if (!RecordingFiles::askSaveName(QStringLiteral("Choose file name for parameter file..."), QStringLiteral("ipf"),
+                                         QLatin1String(folderKey), QFileInfo(tempSnapshotName).fileName(), &target))
             return QString();
-        target = dialog.selectedFiles().value(0);
         if (target.isEmpty())
             target = QDir::homePath() + QLatin1Char('/') + RecordingFiles::fileNameTime() + QLatin1Char('_') + snapshotId
                      + QStringLiteral("Parameter.ipf");

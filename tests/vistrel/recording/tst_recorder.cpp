@@ -30,13 +30,7 @@ namespace {
 
 PlaybackSystemInfo targetInfo(uint32_t frameSize = 328)
 {
-    PlaybackSystemInfo info;
-    info.infoWord1 = 1;
-    info.infoWord2 = 3;
-    info.infoWord3 = 27;
-    info.productCode = 5300;
-    info.frameSize = frameSize;
-    return info;
+    return PlaybackSystemInfo::forViewerRecording(frameSize);
 }
 
 #ifdef Q_OS_UNIX
