@@ -87,7 +87,7 @@ bool qPlaybackData::slotLoadFile(QString name)
         return false;
     }
     if (!QFileInfo(name).isFile()) {
-        loadProblem = QStringLiteral("It does not exist.");
+        loadProblem = QFileInfo::exists(name) ? QStringLiteral("It is not a file.") : QStringLiteral("It does not exist.");
         return false;
     }
     file.setFileName(name);
