@@ -302,16 +302,18 @@ private slots:
 
         QString caption, startFolder;
         QStringList filters;
+        qPlaybackData reader(nullptr);
         ModalBoxWatcher watcher;
         watcher.setDialogHandler([&](QDialog* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             QVERIFY(files);
+            // The reader is not locked while the user chooses.
+            QCOMPARE(reader.getFrameCount(), -1);
             caption = files->windowTitle();
             startFolder = files->directory().absolutePath();
             filters = files->nameFilters();
             QVERIFY(answerFileDialog(files, path));
         });
-        qPlaybackData reader(nullptr);
         QCOMPARE(reader.chooseFile(folder + QStringLiteral("/missing.bin")), path);
         QCOMPARE(caption, QStringLiteral("Choose playback file"));
         QCOMPARE(startFolder, QDir::homePath());

@@ -205,6 +205,10 @@ private slots:
         watcher.setDialogHandler([&](QDialog* dialog) {
             auto* files = qobject_cast<QFileDialog*>(dialog);
             QVERIFY(files);
+            // Nothing waits on the recorder while the user chooses, and it
+            // takes no more frames.
+            QCOMPARE(recorder->getFileName(), temp);
+            QVERIFY(!recorder->saveFrame(record(9).constData(), 328));
             caption = files->windowTitle();
             proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
             startFolder = files->directory().absolutePath();
