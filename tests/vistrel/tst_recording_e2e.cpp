@@ -75,7 +75,6 @@ private slots:
             sizes << window->statusLabelMessage->text();
         }
         QVERIFY2(sizes.contains(QStringLiteral("Recording active: 0.1 MB")), qPrintable(QStringList(sizes.values()).join(", ")));
-        const QList<QByteArray> live = drawn;
 
         const QString name = RecordingTestEnv::path("home") + QStringLiteral("/thirty");
         watcher.setDialogHandler([name](QDialog* dialog) { QVERIFY(answerFileDialog(dialog, name)); });
@@ -99,6 +98,9 @@ private slots:
             while (reader.readNextFrame(frame.data(), &size) == 0)
                 recorded << frame;
         }
+        // The plot drew each of them too (the last one may still be on its way).
+        QTRY_VERIFY_WITH_TIMEOUT(drawn.contains(recorded.last()), 5000);
+        const QList<QByteArray> live = drawn;
         const int start = live.indexOf(recorded.first());
         QVERIFY(start >= 0);
         QCOMPARE(live.mid(start, recorded.size()), recorded);
