@@ -22,6 +22,9 @@ public:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.path() + QStringLiteral("/config")));
         // Qt's own dialogs, whatever the desktop would offer.
         qputenv("QT_QPA_PLATFORMTHEME", "");
+        // Nothing is drawn with OpenGL: on a real display, keep the GL
+        // driver (and its threads) out of the process.
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     static QString path(const char* sub) { return instance().m_root.path() + QLatin1Char('/') + QLatin1String(sub); }
     static RecordingTestEnv& instance()
