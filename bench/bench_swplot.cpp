@@ -3,9 +3,11 @@
 //   bench_swplot [--lists N] [--cycles N]
 //
 // Draws N lists of 20 moving targets into a plot whose scroll area is
-// 1920 x 1080 (goal: at most 5 ms a list), then runs the worker against
-// the fake library for N cycles and reports how far the intervals between
-// two reads stray from 98 ms (goal: p99 within 3 ms).
+// 1920 x 1080, at two point sizes, then once more with the canvas label
+// repainted as the screen would show it; then N navigation steps, each a
+// full redraw (goal: mean at most 3 ms). Then runs the worker against the
+// fake library for N cycles and reports how far the intervals between two
+// reads stray from 98 ms (goal: p99 within 3 ms).
 #include "FakeRadarlink.h"
 #include "live/serialread.h"
 #include "live/swplot.h"
@@ -68,23 +70,28 @@ void benchDrawing(int lists)
     std::printf("scroll area %d x %d, %d lists of %d targets\n", scroll->width(), scroll->height(), lists,
                 VRD5300_MAX_TARGETS);
 
-    for (double scale : {0.1, 1.0}) {
-        plot.slotChangePointSize(scale);
+    auto* canvas = plot.findChild<QWidget*>(QStringLiteral("label"));
+    // Times each of N lists drawn, and with repaint also shown in the label.
+    const auto drawLists = [&](const char* what, bool repaint) {
         std::vector<double> ms;
         for (int i = 0; i < lists; ++i) {
             const auto list = movingTargets(i);
             QElapsedTimer clock;
             clock.start();
             plot.slotPlotTargetData(list);
+            if (repaint)
+                canvas->repaint();
             ms.push_back(clock.nsecsElapsed() / 1e6);
         }
-        char what[64];
-        std::snprintf(what, sizeof what, "draw one list (point size %.1f)", scale);
         print(what, figures(ms), "ms");
-    }
+    };
+    plot.slotChangePointSize(0.1);
+    drawLists("draw one list (point size 0.1)", false);
+    plot.slotChangePointSize(1.0);
+    drawLists("draw one list (point size 1.0)", false);
+    drawLists("draw one list and repaint the label", true);
 
     // A navigation step redraws every layer.
-    auto* canvas = plot.findChild<QWidget*>(QStringLiteral("label"));
     std::vector<double> ms;
     for (int i = 0; i < lists; ++i) {
         QWheelEvent wheel(QPointF(960, 540), QPointF(960, 540), QPoint(), QPoint(0, i % 2 ? 120 : -120),

@@ -18,10 +18,11 @@
 
 namespace {
 
-double cpuSeconds()
+// CPU seconds of the whole process, or of the calling thread only.
+double cpuSeconds(int who = RUSAGE_SELF)
 {
     rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -67,14 +68,17 @@ int main(int argc, char** argv)
     QElapsedTimer wall;
     wall.start();
     const double cpuStart = cpuSeconds();
+    const double guiStart = cpuSeconds(RUSAGE_THREAD);
     run(seconds * 1000);
     const double cpu = cpuSeconds() - cpuStart;
+    const double gui = cpuSeconds(RUSAGE_THREAD) - guiStart;
     const double elapsed = wall.elapsed() / 1000.0;
     const int lists = sim.takeRequests().size();
 
     std::printf("viewer connected to the simulated module, 20 targets, %.1f s:\n", elapsed);
     std::printf("  target lists read:   %d (%.1f per s)\n", lists, lists / elapsed);
-    std::printf("  CPU use:             %.2f %% of one core (goal: at most 3 %%)\n", 100.0 * cpu / elapsed);
+    std::printf("  CPU use:             %.2f %% of one core (goal: at most 2 %%)\n", 100.0 * cpu / elapsed);
+    std::printf("  of which GUI thread: %.2f %% (plot, table, window)\n", 100.0 * gui / elapsed);
     window.findChild<QAction*>(QStringLiteral("actionDisconnect"))->trigger();
     SerialPortList::setEnumerator({});
     return 0;

@@ -12,6 +12,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  qtkeychain-qt5-dev libsecret-1-0
+  gnome-keyring dbus dbus-bin libglib2.0-bin iproute2 util-linux
 )
 
 missing=()

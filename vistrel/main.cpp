@@ -17,6 +17,11 @@ struct ResourceRegistration
 
 int main(int argc, char* argv[])
 {
+    // On a scaled screen widgets are laid out in device-independent pixels
+    // and pictures are drawn at the screen's resolution, so that text and
+    // lines stay sharp. Both must be asked for before the application exists.
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
 
     SplashScreen splash(QStringLiteral(":/intro/logo.gif"));

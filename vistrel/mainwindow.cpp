@@ -24,16 +24,11 @@ namespace {
 
 const char* const messageTitle = "Vistrel - VRD-5300";
 
-// Every widget that can talk to the module once it is connected.
+// Every widget that can talk to the module once it is connected, apart from
+// the engineering parameters' editors (see setParameterEditorState).
 QList<QWidget*> connectedWidgets(Ui::MainWindow* ui)
 {
-    return {ui->sB_setDetLinBin, ui->dSB_setDetLinThresholdMin, ui->dSB_setDetLinThresholdMax,
-            ui->sB_setFilteringNbrCycle, ui->sB_setFilteringNbrHoldCycle, ui->dSB_setFilteringNoiseSpeed,
-            ui->dSB_setFilteringNoiseRange, ui->dSB_setIQImbaCorrVal_E_F1, ui->dSB_setIQImbaCorrVal_P_F1,
-            ui->dSB_setIQImbaCorrVal_E_F2, ui->dSB_setIQImbaCorrVal_P_F2, ui->sB_setBlockageStaticRefI,
-            ui->sB_setBlockageStaticRefQ, ui->sB_setBlockageDetectionThreshold, ui->sB_setRangeOffset,
-            ui->pB_writeParamToEeprom,
-            ui->cb_startAcquisition, ui->sB_setDAC, ui->cB_frequencyRegulating, ui->dSB_setCwFrequency,
+    return {ui->cb_startAcquisition, ui->sB_setDAC, ui->cB_frequencyRegulating, ui->dSB_setCwFrequency,
             ui->sB_setSerialNumber, ui->checkBoxRawDataMode};
 }
 
@@ -169,6 +164,10 @@ void MainWindow::setConnectedWidgetState(bool connected)
         widget->setEnabled(connected);
     if (!connected)
         ui->actionRecord->setEnabled(false);
+    // A new connection, or none: whatever the editors show is not this
+    // module's until it has been read.
+    engineeringValuesRead = false;
+    setParameterEditorState(connected);
 }
 
 void MainWindow::centreOnWindow(QWidget* window) const

@@ -82,6 +82,10 @@ private slots:
     void on_actionConnect_triggered();
     void on_actionDisconnect_triggered();
     void on_checkBoxRawDataMode_clicked(bool checked);
+    // From the acquisition worker of this connection.
+    void slotReadFailing(bool failing);
+    void slotTargetDataStale(bool stale);
+    void slotPortGone();
 
     // -- target table and status bar (mainwindow_table.cpp) --
     void slotWriteStatusbar(QString Status);
@@ -141,6 +145,10 @@ private:
     // Switches the worker's requests off and waits until the line is free;
     // `settle` adds the wait that lets the switch-off reach the worker.
     void pauseAcquisition(bool settle);
+    // Creates the acquisition worker for the open port and wires it up.
+    void startAcquisitionWorker(const QString& portText);
+    // Marks what the plot and the table show as current or not.
+    void setTargetDataStale(bool stale);
 
     // -- target table (mainwindow_table.cpp) --
     void setUpTargetTable();
@@ -160,6 +168,10 @@ private:
     float parameterFloat(const QDoubleSpinBox* editor) const;
     void showParameterFloat(QDoubleSpinBox* editor, float value);
     QList<QWidget*> parameterEditors() const;
+    // The parameters can be edited and written only once this connection's
+    // values are in the editors: writing the placeholders would store them
+    // in the module's flash.
+    void setParameterEditorState(bool connected);
 
     // -- recording and playback (mainwindow_recording.cpp) --
     // The camera panel as the recorder sees it, and the video decoder as the
@@ -185,6 +197,13 @@ private:
     FirmwareUpdate* firmwareUpdate = nullptr;
     swplot* plot = nullptr;
     wizard* configDialog = nullptr;
+    // The port as the user chose it, while connected.
+    QString connectedPort;
+    // The targets shown are the last ones read before reads began to fail.
+    bool targetDataStale = false;
+
+    // The editors hold the values read from the module of this connection.
+    bool engineeringValuesRead = false;
 
     // -- recording and playback (mainwindow_recording.cpp) --
     qRecordData* recorder = nullptr;

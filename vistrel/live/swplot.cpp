@@ -4,11 +4,16 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPair>
 #include <QPen>
 #include <QResizeEvent>
+#include <QStaticText>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -28,6 +33,14 @@ constexpr int maxTicks = 2 * maxLayerWidth;
 constexpr float initialZoom = 4.5f;
 constexpr int initialPlacements = 2;
 constexpr float notPlaced = -9999.0f;
+// The first placement puts the origin 50 pixels above the scroll area's
+// lower edge, which is 45 pixels above the canvas's; on a screen taller or
+// wider than the layers it keeps that distance from the layer's edge
+// instead, so that the axes are always drawn.
+constexpr int originBottomOffset = 50;
+constexpr int originLayerInset = originBottomOffset - canvasInset;
+const QColor canvasColour(250, 250, 250);
+constexpr int maxChangedAreas = 256;
 
 // Every pixel handed to a drawing call is truncated toward zero. Points far
 // outside any layer (a long pan, a target with a value that is not a number)
@@ -56,6 +69,171 @@ inline float roundedCoordinate(qreal v)
     return float(std::floor(v + 0.5));
 }
 
+qint64 area(const QRect& r)
+{
+    return qint64(r.width()) * r.height();
+}
+
+// Adds a rectangle to a list, merging it with those it can join without
+// more pixels to touch than the two have apart. Overlaps are harmless:
+// every user of these lists does the same thing to a pixel however often
+// it is covered.
+void addRect(QVector<QRect>& rects, QRect r)
+{
+    if (r.isEmpty())
+        return;
+    for (int i = 0; i < rects.size();) {
+        const QRect& other = rects.at(i);
+        if (other.contains(r))
+            return;
+        const QRect both = other.united(r);
+        if (area(both) <= area(other) + area(r)) {
+            r = both;
+            rects.remove(i);
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    rects.append(r);
+}
+
+bool touches(const QVector<QRect>& rects, const QRect& r)
+{
+    for (const QRect& other : rects)
+        if (other.intersects(r))
+            return true;
+    return false;
+}
+
+// A rectangle of canvas pixels in device pixels, rounded outward.
+QRect toDevice(const QRect& r, qreal ratio)
+{
+    if (ratio == 1.0)
+        return r;
+    const int left = int(std::floor(r.left() * ratio));
+    const int top = int(std::floor(r.top() * ratio));
+    const int right = int(std::ceil((r.right() + 1) * ratio));
+    const int bottom = int(std::ceil((r.bottom() + 1) * ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QSize deviceSize(const QSize& size, qreal ratio)
+{
+    return QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+}
+
+// Lets a painter on a pixmap of the given ratio address device pixels, so
+// that copies between layers and canvas stay one to one.
+void useDevicePixels(QPainter& painter, qreal ratio)
+{
+    if (ratio != 1.0)
+        painter.scale(1.0 / ratio, 1.0 / ratio);
+}
+
+// A grey, faded copy of one premultiplied pixel.
+inline QRgb greyed(QRgb p)
+{
+    const int alpha = qAlpha(p);
+    if (alpha == 0)
+        return 0;
+    constexpr int keep = 115; // of 256
+    const int grey = qGray(p) * keep / 256;
+    return qRgba(grey, grey, grey, alpha * keep / 256);
+}
+
+} // namespace
+
+// The plot draws the same few short texts over and over (labels, tick
+// numbers); laying each out once per font saves most of the drawing time.
+class PlotTextCache
+{
+public:
+    struct Entry {
+        QStaticText text;
+        qreal ascent = 0.0;
+        QRect ink; // relative to the baseline point, with room to spare
+    };
+
+    const Entry& entry(const QFont& font, const QString& text)
+    {
+        const QPair<int, QString> key(font.pixelSize() * 2 + (font.bold() ? 1 : 0), text);
+        auto it = entries.constFind(key);
+        if (it != entries.constEnd())
+            return *it;
+        if (entries.size() >= maxEntries)
+            entries.clear();
+        Entry e;
+        e.text.setText(text);
+        e.text.setTextFormat(Qt::PlainText);
+        const QFontMetricsF metrics(font);
+        e.ascent = metrics.ascent();
+        const QRectF box(0.0, -metrics.ascent(), metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
+        const int margin = 2 + font.pixelSize() / 8;
+        e.ink = metrics.boundingRect(text).united(box).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        return *entries.insert(key, e);
+    }
+
+private:
+    static constexpr int maxEntries = 4096;
+    QHash<QPair<int, QString>, Entry> entries;
+};
+
+namespace {
+
+// Paints on one layer and notes where it puts ink, in groups: one
+// rectangle covers all that was drawn since the last endGroup().
+class InkPainter
+{
+public:
+    InkPainter(QPixmap& layer, const QRect& bounds, QVector<QRect>& ink, PlotTextCache& texts)
+        : painter(&layer)
+        , bounds(bounds)
+        , ink(ink)
+        , texts(texts)
+    {
+    }
+    ~InkPainter() { endGroup(); }
+
+    void endGroup()
+    {
+        addRect(ink, group & bounds);
+        group = QRect();
+    }
+    void setFont(const QFont& f)
+    {
+        font = f;
+        painter.setFont(f);
+    }
+    void line(int x1, int y1, int x2, int y2)
+    {
+        painter.drawLine(x1, y1, x2, y2);
+        group |= QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+                     .adjusted(-2, -2, 2, 2);
+    }
+    void ellipse(int x, int y, int w, int h)
+    {
+        painter.drawEllipse(x, y, w, h);
+        group |= QRect(x, y, w, h).normalized().adjusted(-2, -2, 3, 3);
+    }
+    // Text with its baseline starting at (x, y).
+    void text(int x, int y, const QString& s)
+    {
+        const PlotTextCache::Entry& e = texts.entry(font, s);
+        painter.drawStaticText(QPointF(x, y - e.ascent), e.text);
+        group |= e.ink.translated(x, y);
+    }
+
+    QPainter painter;
+
+private:
+    QRect bounds;
+    QVector<QRect>& ink;
+    PlotTextCache& texts;
+    QFont font;
+    QRect group;
+};
+
 } // namespace
 
 swplot::swplot(QWidget* parent)
@@ -64,6 +242,7 @@ swplot::swplot(QWidget* parent)
     , markerSizes({28, 29, 30, 31, 34, 38, 42, 44, 46, 48, 49, 50, 51, 52, 53, 54})
     , negativeColours({"#6A0000", "#9D0000", "#BF0000", "#EF2500", "#FF4010", "#FF5020", "#FF6030"})
     , positiveColours({"#144600", "#147200", "#14A000", "#42D600", "#67EF30", "#80EF40", "#A0EF60"})
+    , textCache(new PlotTextCache)
 {
     registerAcquisitionMetaTypes();
     ui->setupUi(this);
@@ -150,15 +329,46 @@ QSize swplot::layerSize() const
     return QSize(std::min(c.width(), maxLayerWidth), std::min(c.height(), maxLayerHeight));
 }
 
-bool swplot::prepareLayer(std::unique_ptr<QPixmap>& layer)
+qreal swplot::pixelRatio() const
+{
+    return ui->label->devicePixelRatioF();
+}
+
+bool swplot::prepareLayer(std::unique_ptr<QPixmap>& layer, QVector<QRect>& ink)
 {
     const QSize size = layerSize();
     if (size.isEmpty())
         return false;
-    if (!layer || layer->size() != size)
-        layer.reset(new QPixmap(size));
-    layer->fill(Qt::transparent);
+    const qreal ratio = pixelRatio();
+    const QSize pixels = deviceSize(size, ratio);
+    if (!layer || layer->size() != pixels || layer->devicePixelRatio() != ratio) {
+        layer.reset(new QPixmap(pixels));
+        layer->setDevicePixelRatio(ratio);
+        layer->fill(Qt::transparent);
+    } else if (!ink.isEmpty()) {
+        QPainter painter(layer.get());
+        useDevicePixels(painter, ratio);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : qAsConst(ink))
+            painter.fillRect(toDevice(r, ratio), Qt::transparent);
+    }
+    markChanged(ink);
+    ink.clear();
     return true;
+}
+
+void swplot::markChanged(const QVector<QRect>& ink)
+{
+    for (const QRect& r : ink)
+        addRect(canvasChanged, r);
+    // Many drawings without a composition between them: one rectangle
+    // around them all costs less to keep up than the pieces.
+    if (canvasChanged.size() > maxChangedAreas) {
+        QRect all;
+        for (const QRect& r : qAsConst(canvasChanged))
+            all |= r;
+        canvasChanged = {all};
+    }
 }
 
 bool swplot::originPlaced() const
@@ -166,93 +376,137 @@ bool swplot::originPlaced() const
     return originX != notPlaced && originY != notPlaced;
 }
 
+const QPixmap* swplot::shownTargetLayer() const
+{
+    return dataCurrent || !staleTargetLayer ? targetLayer.get() : staleTargetLayer.get();
+}
+
+void swplot::composeArea(QPainter& painter, const QRect& area, qreal ratio)
+{
+    const QRect pixels = toDevice(area, ratio);
+    painter.fillRect(pixels, canvasColour);
+    const std::pair<const QPixmap*, const QVector<QRect>*> layers[] = {
+        {backgroundLayer.get(), &backgroundInk}, {axesLayer.get(), &axesInk}, {shownTargetLayer(), &targetInk}};
+    for (const auto& layer : layers) {
+        // A layer is transparent wherever it has no ink.
+        if (!layer.first || !touches(*layer.second, area))
+            continue;
+        const QRect part = pixels & QRect(QPoint(), layer.first->size());
+        if (!part.isEmpty())
+            painter.drawPixmap(part, *layer.first, part);
+    }
+}
+
 void swplot::composeCanvas()
 {
     const QSize size = canvasSize();
     if (size.isEmpty())
         return;
-    if (!canvas || canvas->size() != size)
-        canvas.reset(new QPixmap(size));
+    const qreal ratio = pixelRatio();
+    const QSize pixels = deviceSize(size, ratio);
+    const QRect whole(QPoint(), size);
+    if (!canvas || canvas->size() != pixels || canvas->devicePixelRatio() != ratio) {
+        canvas.reset(new QPixmap(pixels));
+        canvas->setDevicePixelRatio(ratio);
+        canvasChanged = {whole};
+    }
+    // Layers drawn before the window moved to a screen of another ratio
+    // keep their own until they are drawn again; they are scaled meanwhile.
+    bool sameRatio = true;
+    for (const QPixmap* layer : {backgroundLayer.get(), axesLayer.get(), targetLayer.get()})
+        sameRatio = sameRatio && (!layer || layer->devicePixelRatio() == ratio);
     // The label holds a copy of the last canvas; let go of it first so that
-    // filling the canvas does not copy the whole picture.
+    // painting on the canvas does not copy the whole picture.
     ui->label->setPixmap(QPixmap());
-    canvas->fill(QColor(250, 250, 250));
     {
         QPainter painter(canvas.get());
-        for (const auto* layer : {&backgroundLayer, &axesLayer, &targetLayer}) {
-            if (*layer)
-                painter.drawPixmap(0, 0, **layer);
+        if (sameRatio) {
+            useDevicePixels(painter, ratio);
+            for (const QRect& r : qAsConst(canvasChanged))
+                composeArea(painter, r & whole, ratio);
+        } else {
+            painter.fillRect(whole, canvasColour);
+            const QPixmap* const layers[] = {backgroundLayer.get(), axesLayer.get(), shownTargetLayer()};
+            for (const QPixmap* layer : layers)
+                if (layer)
+                    painter.drawPixmap(0, 0, *layer);
         }
     }
+    canvasChanged.clear();
     ui->label->setPixmap(*canvas);
     ++frameCount;
 }
 
 void swplot::drawAxesLayer()
 {
-    if (!prepareLayer(axesLayer))
+    if (!prepareLayer(axesLayer, axesInk))
         return;
     const double z = zoom;
     const double ox = originX;
     const double oy = originY;
     const double length = double(displayRange) * pixelsPerMetre;
     const double top = oy - double(signalAxisMax - signalAxisMin) * pixelsPerDb;
+    const QSize size = layerSize();
+    {
+        InkPainter ink(*axesLayer, QRect(QPoint(), size), axesInk, *textCache);
+        ink.painter.setBrush(QColor(255, 0, 0, 100));
+        ink.ellipse(pixel(z * (ox - 3)), pixel(z * (oy - 3)), pixel(z * 6), pixel(z * 6));
+        ink.endGroup();
+        ink.setFont(plotFont(pixel(z * 3)));
 
-    QPainter painter(axesLayer.get());
-    painter.setBrush(QColor(255, 0, 0, 100));
-    painter.drawEllipse(pixel(z * (ox - 3)), pixel(z * (oy - 3)), pixel(z * 6), pixel(z * 6));
-    painter.setFont(plotFont(pixel(z * 3)));
+        const double end = ox + length;
+        ink.line(pixel(z * ox), pixel(z * oy), pixel(z * end), pixel(z * oy));
+        ink.line(pixel(z * end), pixel(z * oy), pixel(z * (end - 3)), pixel(z * (oy - 3)));
+        ink.line(pixel(z * end), pixel(z * oy), pixel(z * (end - 3)), pixel(z * (oy + 3)));
+        ink.text(pixel(z * (end + 3)), pixel(z * oy), QStringLiteral("range / [m]"));
 
-    const double end = ox + length;
-    painter.drawLine(pixel(z * ox), pixel(z * oy), pixel(z * end), pixel(z * oy));
-    painter.drawLine(pixel(z * end), pixel(z * oy), pixel(z * (end - 3)), pixel(z * (oy - 3)));
-    painter.drawLine(pixel(z * end), pixel(z * oy), pixel(z * (end - 3)), pixel(z * (oy + 3)));
-    painter.drawText(pixel(z * (end + 3)), pixel(z * oy), QStringLiteral("range / [m]"));
+        // Only ticks that can touch the layer are drawn: a label reaches at most
+        // a few unzoomed pixels to the right of its tick, and never less than a
+        // pixel-wide font covers when the chart is zoomed far out.
+        const double rangeTicks = std::ceil(double(displayRange));
+        const int layerWidth = size.width();
+        const double labelReach = std::max(50.0, 50.0 / z);
+        const double firstRangeTick = std::max(1.0, std::floor((-labelReach - ox) / double(pixelsPerMetre)));
+        for (int i = 0; i < maxTicks && firstRangeTick + i < rangeTicks; ++i) {
+            const double m = firstRangeTick + i;
+            const double x = ox + m * double(pixelsPerMetre);
+            if (pixel(z * x) > layerWidth)
+                break;
+            ink.line(pixel(z * x), pixel(z * (oy - 3)), pixel(z * x), pixel(z * (oy + 3)));
+            ink.text(pixel(z * x), pixel(z * (oy + 6)), QString::number(m, 'f', 0));
+        }
+        ink.endGroup();
 
-    // Only ticks that can touch the layer are drawn: a label reaches at most
-    // a few unzoomed pixels to the right of its tick, and never less than a
-    // pixel-wide font covers when the chart is zoomed far out.
-    const double rangeTicks = std::ceil(double(displayRange));
-    const int layerWidth = axesLayer->width();
-    const double labelReach = std::max(50.0, 50.0 / z);
-    const double firstRangeTick = std::max(1.0, std::floor((-labelReach - ox) / double(pixelsPerMetre)));
-    for (int i = 0; i < maxTicks && firstRangeTick + i < rangeTicks; ++i) {
-        const double m = firstRangeTick + i;
-        const double x = ox + m * double(pixelsPerMetre);
-        if (pixel(z * x) > layerWidth)
-            break;
-        painter.drawLine(pixel(z * x), pixel(z * (oy - 3)), pixel(z * x), pixel(z * (oy + 3)));
-        painter.drawText(pixel(z * x), pixel(z * (oy + 6)), QString::number(m, 'f', 0));
+        ink.line(pixel(z * ox), pixel(z * oy), pixel(z * ox), pixel(z * top));
+        ink.line(pixel(z * ox), pixel(z * top), pixel(z * (ox - 3)), pixel(z * (top + 3)));
+        ink.line(pixel(z * ox), pixel(z * top), pixel(z * (ox + 3)), pixel(z * (top + 3)));
+        ink.text(pixel(z * ox), pixel(z * (top - 3)), QStringLiteral("signal / [dB]"));
+
+        // Ticks climb from the lower end; only those that can touch the layer
+        // are drawn. A label stands above its tick, so a tick somewhat below the
+        // lower edge still shows the top of its label.
+        const double tickStep = 10.0 * double(pixelsPerDb);
+        const double labelHeight = (2.0 * std::max(1, pixel(z * 3)) + 2.0) / z;
+        const double lowest =
+            oy + double(signalAxisMin) * double(pixelsPerDb) - (size.height() / z + labelHeight + 1.0);
+        const double firstTick = std::max(std::ceil(double(signalAxisMin) / 10.0), std::ceil(lowest / tickStep));
+        const double tickEnd = std::ceil(double(signalAxisMax) / 10.0);
+        for (int i = 0; i < maxTicks && firstTick + i < tickEnd; ++i) {
+            const double k = firstTick + i;
+            const double y = oy + (double(signalAxisMin) - 10.0 * k) * double(pixelsPerDb);
+            if (pixel(z * y) < 0)
+                break;
+            ink.line(pixel(z * (ox - 3)), pixel(z * y), pixel(z * (ox + 3)), pixel(z * y));
+            // + 0.0 turns a tick at minus zero into a plain 0.
+            ink.text(pixel(z * (ox - 9)), pixel(z * y), QString::number(10.0 * k + 0.0, 'g', 6));
+        }
     }
-
-    painter.drawLine(pixel(z * ox), pixel(z * oy), pixel(z * ox), pixel(z * top));
-    painter.drawLine(pixel(z * ox), pixel(z * top), pixel(z * (ox - 3)), pixel(z * (top + 3)));
-    painter.drawLine(pixel(z * ox), pixel(z * top), pixel(z * (ox + 3)), pixel(z * (top + 3)));
-    painter.drawText(pixel(z * ox), pixel(z * (top - 3)), QStringLiteral("signal / [dB]"));
-
-    // Ticks climb from the lower end; only those that can touch the layer
-    // are drawn. A label stands above its tick, so a tick somewhat below the
-    // lower edge still shows the top of its label.
-    const double tickStep = 10.0 * double(pixelsPerDb);
-    const double labelHeight = (2.0 * std::max(1, pixel(z * 3)) + 2.0) / z;
-    const double lowest =
-        oy + double(signalAxisMin) * double(pixelsPerDb) - (axesLayer->height() / z + labelHeight + 1.0);
-    const double firstTick = std::max(std::ceil(double(signalAxisMin) / 10.0), std::ceil(lowest / tickStep));
-    const double tickEnd = std::ceil(double(signalAxisMax) / 10.0);
-    for (int i = 0; i < maxTicks && firstTick + i < tickEnd; ++i) {
-        const double k = firstTick + i;
-        const double y = oy + (double(signalAxisMin) - 10.0 * k) * double(pixelsPerDb);
-        if (pixel(z * y) < 0)
-            break;
-        painter.drawLine(pixel(z * (ox - 3)), pixel(z * y), pixel(z * (ox + 3)), pixel(z * y));
-        // + 0.0 turns a tick at minus zero into a plain 0.
-        painter.drawText(pixel(z * (ox - 9)), pixel(z * y), QString::number(10.0 * k + 0.0, 'g', 6));
-    }
+    markChanged(axesInk);
 }
 
 void swplot::drawTargetLayer(const VRD5300_TargetList_t& list)
 {
-    const bool drawable = prepareLayer(targetLayer);
+    const bool drawable = prepareLayer(targetLayer, targetInk);
 
     if (!redrawOnly) {
         markers.clear();
@@ -272,46 +526,83 @@ void swplot::drawTargetLayer(const VRD5300_TargetList_t& list)
             if (markers.size() > maxMarkers)
                 markers.removeFirst();
         }
+        // A new list is current data.
+        dataCurrent = true;
+        staleTargetLayer.reset();
     }
 
     if (drawable) {
         const double z = zoom;
-        QPainter painter(targetLayer.get());
-        const QFont labelFont = plotFont(pixel(5 * pointScale * z));
-        for (const PlotMarker& marker : qAsConst(markers)) {
-            const double px = (double(originX) + marker.x) * z;
-            const double py = (double(originY) - marker.y) * z;
-            const double d = marker.size * 0.5 * pointScale * z;
-            painter.setBrush(QBrush(marker.fillColour, Qt::SolidPattern));
-            painter.setPen(Qt::black);
-            painter.drawEllipse(pixel(px - d / 2), pixel(py - d / 2), pixel(d), pixel(d));
-            painter.drawLine(pixel(px), pixel(z * originY), pixel(px), pixel(py));
-            painter.setPen(marker.textColour);
-            painter.setFont(labelFont);
-            painter.drawText(pixel(px - 4), pixel(py + 4), signalText(marker.signal));
+        {
+            InkPainter ink(*targetLayer, QRect(QPoint(), layerSize()), targetInk, *textCache);
+            ink.setFont(plotFont(pixel(5 * pointScale * z)));
+            for (const PlotMarker& marker : qAsConst(markers)) {
+                const double px = (double(originX) + marker.x) * z;
+                const double py = (double(originY) - marker.y) * z;
+                const double d = marker.size * 0.5 * pointScale * z;
+                ink.painter.setBrush(QBrush(marker.fillColour, Qt::SolidPattern));
+                ink.painter.setPen(Qt::black);
+                ink.ellipse(pixel(px - d / 2), pixel(py - d / 2), pixel(d), pixel(d));
+                ink.endGroup();
+                ink.line(pixel(px), pixel(z * originY), pixel(px), pixel(py));
+                ink.endGroup();
+                ink.painter.setPen(marker.textColour);
+                ink.text(pixel(px - 4), pixel(py + 4), signalText(marker.signal));
+                ink.endGroup();
+            }
+            if (blockageDetected) {
+                ink.setFont(plotFont(25, true));
+                ink.painter.setPen(QPen(QColor(255, 0, 0), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+                ink.text(150, 40, QStringLiteral("BLOCKAGE DETECTED"));
+            }
         }
-        if (blockageDetected) {
-            painter.setFont(plotFont(25, true));
-            painter.setPen(QPen(QColor(255, 0, 0), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-            painter.drawText(150, 40, QStringLiteral("BLOCKAGE DETECTED"));
-        }
+        markChanged(targetInk);
+        if (!dataCurrent)
+            makeStaleTargetLayer();
     }
 
     redrawOnly = false;
     emit signalSetDataGrid(list, QList<QColor>());
 }
 
+void swplot::makeStaleTargetLayer()
+{
+    if (!targetLayer) {
+        staleTargetLayer.reset();
+        return;
+    }
+    const qreal ratio = targetLayer->devicePixelRatio();
+    const QImage drawn = targetLayer->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage grey(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    grey.fill(Qt::transparent);
+    for (const QRect& r : qAsConst(targetInk)) {
+        const QRect pixels = toDevice(r, ratio) & grey.rect();
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(grey.scanLine(y));
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                to[x] = greyed(from[x]);
+        }
+    }
+    staleTargetLayer.reset(new QPixmap(QPixmap::fromImage(std::move(grey))));
+    staleTargetLayer->setDevicePixelRatio(ratio);
+}
+
 void swplot::drawBackgroundLayer(bool reload)
 {
     // A reload only means the image is new; it is drawn the same way.
     Q_UNUSED(reload)
-    if (!prepareLayer(backgroundLayer) || backgroundImage.isNull())
+    if (!prepareLayer(backgroundLayer, backgroundInk) || backgroundImage.isNull())
         return;
     const double z = zoom;
-    QPainter painter(backgroundLayer.get());
-    painter.drawPixmap(QRect(pixel(z * backgroundOffsetX), pixel(z * backgroundOffsetY),
-                             pixel(z * backgroundImage.width()), pixel(z * backgroundImage.height())),
-                       backgroundImage);
+    const QRect target(pixel(z * backgroundOffsetX), pixel(z * backgroundOffsetY), pixel(z * backgroundImage.width()),
+                       pixel(z * backgroundImage.height()));
+    {
+        QPainter painter(backgroundLayer.get());
+        painter.drawPixmap(target, backgroundImage);
+    }
+    addRect(backgroundInk, target.normalized().adjusted(-1, -1, 1, 1) & QRect(QPoint(), layerSize()));
+    markChanged(backgroundInk);
 }
 
 void swplot::redrawMarkers()
@@ -356,6 +647,19 @@ void swplot::slotUpdateBlockageDetection(bool blockage)
     blockageDetected = blockage;
 }
 
+void swplot::slotSetDataCurrent(bool current)
+{
+    if (current == dataCurrent)
+        return;
+    dataCurrent = current;
+    if (current)
+        staleTargetLayer.reset();
+    else
+        makeStaleTargetLayer();
+    markChanged(targetInk);
+    composeCanvas();
+}
+
 void swplot::slotFpsCounter()
 {
     qDebug().nospace() << "FPS: " << frameCount;
@@ -382,9 +686,11 @@ bool swplot::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->scrollArea && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
+        const int layerWidth = std::min(size.width() - canvasInset, maxLayerWidth);
+        const int layerHeight = std::min(size.height() - canvasInset, maxLayerHeight);
         zoom = initialZoom;
-        originX = float(size.width() / 2) / initialZoom;
-        originY = float(size.height() - 50) / initialZoom;
+        originX = float(std::min(size.width() / 2, layerWidth - originLayerInset)) / initialZoom;
+        originY = float(std::min(size.height() - originBottomOffset, layerHeight - originLayerInset)) / initialZoom;
         drawAxesLayer();
         composeCanvas();
         // Only the first placements set the view; later size changes leave

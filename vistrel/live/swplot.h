@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QList>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -18,11 +19,14 @@
 #include <memory>
 
 class QMouseEvent;
+class QPainter;
 class QWheelEvent;
 
 namespace Ui {
 class swplot;
 }
+
+class PlotTextCache;
 
 typedef float float32_it;
 typedef uint32_t uint32_it;
@@ -87,6 +91,9 @@ public slots:
     void slotUpdateBlockageDetection(bool blockage);
     void slotFpsCounter();
     void slotSetBackgroundImage(QString Path);
+    // false greys the targets drawn last, to show that they are no longer
+    // current; true, or the next list drawn, shows them as they are again.
+    void slotSetDataCurrent(bool current);
 
 private slots:
     void slotMouseDoubleClick(QMouseEvent* event);
@@ -101,12 +108,23 @@ protected:
 
 private:
     friend class TestSwplot;
+    friend class TestSwplotHighDpi;
+    friend class SwplotReplica;
 
     QSize layerSize() const;
     QSize canvasSize() const;
-    // Makes the layer at the current layer size if needed and clears it;
-    // false when the scroll area is too small to draw anything.
-    bool prepareLayer(std::unique_ptr<QPixmap>& layer);
+    // Device pixels per canvas pixel on the screen the canvas is shown on.
+    qreal pixelRatio() const;
+    // Makes the layer at the current layer size if needed and clears what
+    // was drawn on it; false when the scroll area is too small to draw
+    // anything.
+    bool prepareLayer(std::unique_ptr<QPixmap>& layer, QVector<QRect>& ink);
+    // The canvas is recomposed only where a layer changed since the last
+    // composition.
+    void markChanged(const QVector<QRect>& ink);
+    void composeArea(QPainter& painter, const QRect& area, qreal ratio);
+    void makeStaleTargetLayer();
+    const QPixmap* shownTargetLayer() const;
     void redrawMarkers();
     void fullRedraw();
     void moveView(float dx, float dy);
@@ -138,4 +156,16 @@ private:
     QList<QString> negativeColours;
     QList<QString> positiveColours;
     uint8_t resizeCount = 0;
+
+    // Where each layer holds ink, in layer pixels: clearing a layer and
+    // recomposing the canvas touch only these rectangles, not the whole
+    // picture.
+    QVector<QRect> backgroundInk;
+    QVector<QRect> axesInk;
+    QVector<QRect> targetInk;
+    QVector<QRect> canvasChanged;
+    std::unique_ptr<PlotTextCache> textCache;
+    bool dataCurrent = true;
+    // The target layer in grey, shown instead of it while the data is not current.
+    std::unique_ptr<QPixmap> staleTargetLayer;
 };

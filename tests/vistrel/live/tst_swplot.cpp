@@ -1,6 +1,7 @@
 // The target plot and its canvas, offscreen: classes of size and colour,
 // labels, the rendered picture at computed pixel positions, navigation,
 // the background image, the settings block and the hand-over to the table.
+#include "PlotTestSupport.h"
 #include "live/labelclass.h"
 #include "live/swplot.h"
 
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -22,20 +24,12 @@ Q_DECLARE_METATYPE(QList<QColor>)
 
 namespace {
 
-VRD5300_Target_t target(float range, float velocity, float signal)
-{
-    return VRD5300_Target_t {range, velocity, signal, 0.0f};
-}
+const QRgb background = plotBackground;
 
-VRD5300_TargetList_t listOf(std::initializer_list<VRD5300_Target_t> targets)
+bool isGrey(QRgb p)
 {
-    VRD5300_TargetList_t list {};
-    for (const auto& t : targets)
-        list.targets[list.nrOfTargets++] = t;
-    return list;
+    return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
 }
-
-const QRgb background = qRgb(250, 250, 250);
 
 } // namespace
 
@@ -535,6 +529,147 @@ private slots:
         image = shown();
         QCOMPARE(image.pixel(130, 40), qRgb(0, 0, 255));
         QCOMPARE(image.pixel(40, 40), background);
+    }
+
+    // The plot clears and recomposes only where something was or is drawn;
+    // after every step the picture is the one drawn from nothing.
+    void drawingOnlyWhatChangedLooksTheSame()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString floor = dir.filePath(QStringLiteral("floor.png"));
+        QImage picture(60, 40, QImage::Format_ARGB32);
+        picture.fill(qRgba(0, 80, 255, 120));
+        QVERIFY(picture.save(floor));
+
+        showAt(1000, 600);
+        placeView(1.6f, 30.0f, 340.0f);
+        plot->drawAxesLayer();
+        const QPoint centre(500, 300);
+        const std::pair<const char*, std::function<void()>> steps[] = {
+            {"first list", [&] { plot->slotPlotTargetData(moving(0)); }},
+            {"next list", [&] { plot->slotPlotTargetData(moving(1)); }},
+            {"fewer targets", [&] { plot->slotPlotTargetData(moving(2, 3)); }},
+            {"point size 0.1", [&] { plot->slotChangePointSize(0.1); }},
+            {"list at 0.1", [&] { plot->slotPlotTargetData(moving(3)); }},
+            {"point size 2.5", [&] { plot->slotChangePointSize(2.5); }},
+            {"blockage", [&] { plot->slotUpdateBlockageDetection(true); plot->slotPlotTargetData(moving(4)); }},
+            {"zoom in", [&] { wheel(120, QPoint(300, 200)); }},
+            {"list zoomed in", [&] { plot->slotPlotTargetData(moving(5)); }},
+            {"pan", [&] {
+                 mouse(QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton, Qt::LeftButton);
+                 mouse(QEvent::MouseMove, QPoint(260, 150), Qt::NoButton, Qt::LeftButton);
+             }},
+            {"blockage over", [&] { plot->slotUpdateBlockageDetection(false); plot->slotPlotTargetData(moving(6)); }},
+            {"zoom far out", [&] { for (int i = 0; i < 25; ++i) wheel(-120, QPoint(10, 10)); }},
+            {"zoom far in", [&] { for (int i = 0; i < 40; ++i) wheel(120, QPoint(10, 10)); }},
+            {"zoom back", [&] { for (int i = 0; i < 14; ++i) wheel(-120, QPoint(10, 10)); }},
+            {"view placed again", [&] {
+                 placeView(1.6f, 30.0f, 340.0f);
+                 plot->pointScale = 1.0;
+                 plot->fullRedraw();
+             }},
+            {"background image", [&] { plot->slotSetBackgroundImage(floor); }},
+            {"list over the image", [&] { plot->slotPlotTargetData(moving(7)); }},
+            {"image panned", [&] {
+                 mouse(QEvent::MouseButtonPress, QPoint(300, 300), Qt::LeftButton, Qt::LeftButton);
+                 mouse(QEvent::MouseMove, QPoint(340, 310), Qt::NoButton, Qt::LeftButton);
+             }},
+            {"not current", [&] { plot->slotSetDataCurrent(false); }},
+            {"zoom while not current", [&] { wheel(-120, centre); }},
+            {"current again", [&] { plot->slotSetDataCurrent(true); }},
+            {"no targets", [&] { plot->slotPlotTargetData(moving(8, 0)); }},
+            {"shorter range axis", [&] {
+                 plot->displayRange = 30.0f;
+                 plot->drawAxesLayer();
+                 plot->composeCanvas();
+             }},
+            {"last list", [&] { plot->slotPlotTargetData(moving(9)); }},
+        };
+        for (const auto& step : steps) {
+            step.second();
+            const QImage drawn = shown();
+            QVERIFY2(drawn == SwplotReplica::drawnAfresh(*plot), step.first);
+        }
+    }
+
+    // However large the screen, the first placement puts the origin inside
+    // the layers, so that both axes are drawn.
+    void originWithinTheLayers_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("origin"); // canvas pixels
+        QTest::newRow("1000 x 600") << QSize(1000, 600) << QPoint(500, 550);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QPoint(960, 1030);
+        QTest::newRow("2560 x 1440") << QSize(2560, 1440) << QPoint(1280, 1390);
+        QTest::newRow("3000 x 1800") << QSize(3000, 1800) << QPoint(1500, 1390);
+        QTest::newRow("3840 x 2160") << QSize(3840, 2160) << QPoint(1920, 1390);
+        QTest::newRow("6000 x 2400") << QSize(6000, 2400) << QPoint(2510, 1390);
+    }
+    void originWithinTheLayers()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QPoint, origin);
+        showAt(window.width(), window.height());
+        QCOMPARE(scrollArea()->size(), window);
+        QCOMPARE(plot->zoom, 4.5f);
+        QCOMPARE(QPoint(int(std::lround(double(plot->originX) * 4.5)), int(std::lround(double(plot->originY) * 4.5))),
+                 origin);
+
+        plot->slotPlotTargetData(listOf({target(0.5f, 1.0f, 50.0f)}));
+        const QImage image = shown();
+        const QRgb black = qRgb(0, 0, 0);
+        // The range axis right of the origin and the signal axis above it,
+        // between ticks, where they are drawn.
+        const int x = int(double(plot->originX) * 4.5);
+        const int y = int(double(plot->originY) * 4.5);
+        QVERIFY(QRect(QPoint(), plot->layerSize()).contains(QPoint(x + 20, y)));
+        QCOMPARE(image.pixel(x + 20, y), black);
+        QCOMPARE(image.pixel(x, y - 31), black);
+        // The marker at 0.5 m and 50 dB, left of and above its label.
+        const QPoint c = markerCentre(0.5f, 50.0f);
+        QCOMPARE(image.pixel(c.x() - 25, c.y() - 25), QColor("#147200").rgb());
+    }
+
+    void dataNotCurrentIsGreyed()
+    {
+        showAt(1000, 600);
+        plot->slotPlotTargetData(listOf({target(3.0f, -1.25f, 20.0f)}));
+        const QImage current = shown();
+        const QPoint c = markerCentre(3.0f, 20.0f);
+        const QPoint inside(c.x() + 30, c.y());
+        const QPoint axis(int(double(plot->originX) * 4.5) + 20, int(double(plot->originY) * 4.5));
+        QCOMPARE(current.pixel(inside), QColor("#BF0000").rgb());
+
+        QSignalSpy grid(plot.get(), &swplot::signalSetDataGrid);
+        const uint32_t frames = plot->frameCount;
+        plot->slotSetDataCurrent(false);
+        QCOMPARE(plot->frameCount, frames + 1);
+        QImage stale = shown();
+        QVERIFY(isGrey(stale.pixel(inside)));
+        QVERIFY(stale.pixel(inside) != background);
+        QCOMPARE(stale.pixel(axis), qRgb(0, 0, 0));
+        // Marking it again changes nothing; the table is left alone.
+        plot->slotSetDataCurrent(false);
+        QCOMPARE(plot->frameCount, frames + 1);
+        QCOMPARE(grid.count(), 0);
+
+        // It stays grey over zoom and pan, which redraw the same markers.
+        const float zoom = plot->zoom, ox = plot->originX, oy = plot->originY;
+        wheel(120, QPoint(0, 0));
+        QVERIFY(isGrey(shown().pixel(markerCentre(3.0f, 20.0f) + QPoint(30, 0))));
+        placeView(zoom, ox, oy);
+        plot->fullRedraw();
+        QCOMPARE(shown(), stale);
+
+        plot->slotSetDataCurrent(true);
+        QCOMPARE(shown(), current);
+
+        // The next list is current again by itself.
+        plot->slotSetDataCurrent(false);
+        QVERIFY(isGrey(shown().pixel(inside)));
+        plot->slotPlotTargetData(listOf({target(3.0f, -1.25f, 20.0f)}));
+        QCOMPARE(shown(), current);
     }
 
     void fpsCounter()

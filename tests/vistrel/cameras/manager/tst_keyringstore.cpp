@@ -1,0 +1,169 @@
+// The desktop's credential store for real. Runs in a private D-Bus session
+// with gnome-keyring (peers/onvif/with-keyring.sh), in two processes one after
+// the other, so that the list is seen to survive a restart; and once more with
+// no session bus at all. KEYRING_TEST tells which of the three it is.
+#include "CameraCredentials.h"
+#include "CameraTestSupport.h"
+#include "KeychainCredentialStore.h"
+#include "ModalBoxWatcher.h"
+#include "editcam.h"
+#include "myNetCamDialog.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+using Status = CredentialStore::Status;
+const QString service = QStringLiteral("Korvalis GmbH/Network Camera Manager");
+const QString doorPassword = QStringLiteral("d00r p@ss:w/rd#?% ünï");
+const QString legacyPassword = QStringLiteral("legacy-clear-text");
+
+bool mode(const char* wanted)
+{
+    return qgetenv("KEYRING_TEST") == wanted;
+}
+
+QByteArray settingsFileText()
+{
+    const auto settings = cameraSettings();
+    QFile file(settings->fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void addDoorCamera(myNetCamDialog& manager, ModalBoxWatcher& watcher)
+{
+    watcher.setDialogHandler([](QDialog* dialog) {
+        if (!qobject_cast<editcam*>(dialog))
+            return;
+        child<QLineEdit>(dialog, "lineEditName")->setText(QStringLiteral("Door"));
+        child<QLineEdit>(dialog, "lineEditAddress")->setText(QStringLiteral("rtsp://10.0.0.5/12"));
+        child<QLineEdit>(dialog, "lineEditUsername")->setText(QStringLiteral("admin"));
+        child<QLineEdit>(dialog, "lineEditPassword")->setText(doorPassword);
+        child<QPushButton>(dialog, "pushButtonOk")->click();
+    });
+    manager.show();
+    child<QPushButton>(&manager, "pushButtonAdd")->click();
+}
+
+QString connectTo(myNetCamDialog& manager, const QString& name)
+{
+    auto* list = child<QListWidget>(&manager, "listWidgetDeviceList");
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty())
+        return QStringLiteral("<no row %1>").arg(name);
+    list->setCurrentItem(found.constFirst());
+    manager.show();
+    child<QPushButton>(&manager, "pushButtonConnect")->click();
+    return manager.streamUrl;
+}
+} // namespace
+
+class TestKeyringStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storeKeepsReadsAndRemovesItems()
+    {
+        if (!mode("session"))
+            QSKIP("needs the private keyring session");
+        KeychainCredentialStore store(QStringLiteral("vistrel keyring test"));
+        QString secret = QStringLiteral("untouched");
+        QCOMPARE(store.read(QStringLiteral("absent"), secret), Status::NotFound);
+        QCOMPARE(secret, QStringLiteral("untouched"));
+        QCOMPARE(store.write(QStringLiteral("cam"), doorPassword), Status::Ok);
+        QCOMPARE(store.read(QStringLiteral("cam"), secret), Status::Ok);
+        QCOMPARE(secret, doorPassword);
+        QCOMPARE(store.write(QStringLiteral("cam"), QStringLiteral("second")), Status::Ok);
+        QCOMPARE(store.read(QStringLiteral("cam"), secret), Status::Ok);
+        QCOMPARE(secret, QStringLiteral("second"));
+        QCOMPARE(store.remove(QStringLiteral("cam")), Status::Ok);
+        QCOMPARE(store.read(QStringLiteral("cam"), secret), Status::NotFound);
+    }
+
+    // First process: a legacy line moves into the keyring, a new camera goes there.
+    void passwordsGoToTheKeyring()
+    {
+        if (!mode("session"))
+            QSKIP("needs the private keyring session");
+        {
+            auto settings = cameraSettings();
+            settings->clear();
+            settings->setValue(QStringLiteral("NrOfCams"), 1);
+            settings->setValue(QStringLiteral("Cam0"),
+                               QStringLiteral("Old;rtsp://10.0.0.9/1;admin;%1;;;;;;0").arg(legacyPassword));
+        }
+        ModalBoxWatcher watcher;
+        myNetCamDialog manager;
+        addDoorCamera(manager, watcher);
+        QCOMPARE(watcher.count(), 0);
+        QCOMPARE(watcher.dialogsSeen(), 1);
+
+        const QByteArray text = settingsFileText();
+        QVERIFY(text.contains("Door;rtsp://10.0.0.5/12;admin;;;;;;;0"));
+        QVERIFY(text.contains("Old;rtsp://10.0.0.9/1;admin;;;;;;;0"));
+        QVERIFY(!text.contains(legacyPassword.toUtf8()));
+        QVERIFY(!text.contains("d00r"));
+
+        KeychainCredentialStore store(service);
+        QString secret;
+        QCOMPARE(store.read(QStringLiteral("Door"), secret), Status::Ok);
+        QCOMPARE(secret, doorPassword);
+        QCOMPARE(store.read(QStringLiteral("Old"), secret), Status::Ok);
+        QCOMPARE(secret, legacyPassword);
+    }
+
+    // Second process: the list and its passwords are back.
+    void listSurvivesARestart()
+    {
+        if (!mode("session"))
+            QSKIP("needs the private keyring session");
+        myNetCamDialog manager;
+        QCOMPARE(manager.cameraList.size(), 2);
+        const QUrl url(connectTo(manager, QStringLiteral("Door")));
+        QCOMPARE(url.host(), QStringLiteral("10.0.0.5"));
+        QCOMPARE(url.userName(), QStringLiteral("admin"));
+        QCOMPARE(url.password(), doorPassword);
+
+        myNetCamDialog again;
+        QCOMPARE(QUrl(connectTo(again, QStringLiteral("Old"))).password(), legacyPassword);
+
+        // Removing the camera removes its item.
+        myNetCamDialog remover;
+        child<QListWidget>(&remover, "listWidgetDeviceList")->setCurrentRow(1);
+        ModalBoxWatcher yes([](QMessageBox* box) { box->setDefaultButton(QMessageBox::Yes); });
+        remover.show();
+        child<QPushButton>(&remover, "pushButtonRemove")->click();
+        QString secret;
+        QCOMPARE(KeychainCredentialStore(service).read(QStringLiteral("Door"), secret), Status::NotFound);
+    }
+
+    void noStoreKeepsPasswordsForTheRun()
+    {
+        if (!mode("unreachable"))
+            QSKIP("needs a session without a bus");
+        SettingsSandbox sandbox;
+        KeychainCredentialStore store(service);
+        QCOMPARE(store.write(QStringLiteral("probe"), QStringLiteral("x")), Status::Unreachable);
+
+        ModalBoxWatcher watcher;
+        {
+            myNetCamDialog manager;
+            addDoorCamera(manager, watcher);
+            QCOMPARE(watcher.count(), 1);
+            QCOMPARE(watcher.last().title, QStringLiteral("Network Camera Manager"));
+        }
+        QVERIFY(!settingsFileText().isEmpty());
+        QVERIFY(!settingsFileText().contains("d00r"));
+        myNetCamDialog manager;
+        QCOMPARE(QUrl(connectTo(manager, QStringLiteral("Door"))).password(), doorPassword);
+        // Told once in the run.
+        QCOMPARE(watcher.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestKeyringStore)
+#include "tst_keyringstore.moc"

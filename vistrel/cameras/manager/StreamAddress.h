@@ -1,0 +1,19 @@
+// Stream addresses of network cameras. The camera manager and the network
+// camera worker both ask isRtspStreamAddress() before a stream is opened, so
+// an address that a camera or the network handed us can never make the
+// stream client speak anything but RTSP.
+#pragma once
+
+#include <QString>
+
+// True for "rtsp://" (any letter case) followed by a host, with no white space
+// or control character anywhere (they would end up inside the RTSP request).
+bool isRtspStreamAddress(const QString& address);
+
+// What a warning box titled "Network Camera Manager" says about an address
+// that isRtspStreamAddress() refuses.
+QString notRtspAddressText();
+
+// "user:password" percent-encoded as the user information of an address, so
+// that "@", ":", "/", "#", "?" or "%" in a credential stays part of it.
+QString streamUserInfo(const QString& username, const QString& password);

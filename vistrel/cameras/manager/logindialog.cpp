@@ -1,0 +1,29 @@
+#include "logindialog.h"
+
+#include "resources/vistrelresources.h"
+#include "ui_logindialog.h"
+
+logindialog::logindialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui::logindialog)
+{
+    vistrelInitResources();
+    ui->setupUi(this);
+}
+
+logindialog::~logindialog()
+{
+    delete ui;
+}
+
+void logindialog::on_pushButtonOk_clicked()
+{
+    username = ui->lineEditUsername->text();
+    password = ui->lineEditPassword->text();
+    accept();
+}
+
+void logindialog::on_pushButtonCancel_clicked()
+{
+    reject();
+}
