@@ -143,7 +143,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::slotEngineeringMode()
 {
-    ui->dockWidgetEngineering->setVisible(ui->dockWidgetEngineering->isHidden());
+    // The engineering widget (raw-data mode, DAC, CW frequency, serial
+    // number, ...) sits in the same dock; hidden on its own it would leave
+    // those actions out of every user's reach.
+    const bool show = ui->dockWidgetEngineering->isHidden();
+    ui->widgetEngineering->setVisible(show);
+    ui->dockWidgetEngineering->setVisible(show);
 }
 
 void MainWindow::on_actionExit_triggered()
