@@ -1,6 +1,11 @@
 // Round trips of the two data reads against the simulated module pacing its
 // answers at the line rate: overhead over the pure line time (median, p99)
-// and the CPU time the library spends per exchange.
+// and the CPU time the library spends per exchange, back to back and at the
+// 10 lists/s of a poller. Then how the library fares when the line or its
+// callers misbehave: a close and a single call while other threads loop on
+// the same handle, calls on an unplugged line (time and memory per call), a
+// babbling line (wall and CPU time of a call) and the frame processor alone
+// on 64 KiB of junk.
 //
 // The CPU figure is that of this whole process (every thread, the calling
 // one and the port's worker alike); the simulated module runs in a process of
@@ -8,8 +13,10 @@
 // are shown too, and, for scale, what one bare 10 ms sleep of a thread costs
 // on this machine: nearly all the CPU of an exchange goes to putting threads
 // to sleep and waking them, and the exchange must sleep a few times.
+#include "KSR_processSerialFrame.h"
 #include "SimModule.h"
 #include "VRD5300.h"
+#include "commandAuxiliaryKSR.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +25,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <random>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -80,7 +90,10 @@ double percentile(std::vector<double> v, double p)
     return v[i];
 }
 
-void run(const char* name, int requestBytes, int answerBytes, int rounds, const std::function<int()>& exchange)
+// `periodMs` > 0: one exchange every periodMs, as a poller makes them;
+// 0: back to back.
+void run(const char* name, int requestBytes, int answerBytes, int rounds, const std::function<int()>& exchange,
+         int periodMs = 0)
 {
     const double lineMs = 1000.0 * (requestBytes + answerBytes) * BITS_PER_BYTE / LINE_RATE;
     std::vector<double> overhead;
@@ -90,6 +103,8 @@ void run(const char* name, int requestBytes, int answerBytes, int rounds, const 
     QElapsedTimer total;
     total.start();
     for (int i = 0; i < rounds; ++i) {
+        if (periodMs > 0)
+            QThread::usleep(std::max<qint64>(0, qint64(i + 1) * periodMs * 1000 - total.nsecsElapsed() / 1000));
         QElapsedTimer t;
         t.start();
         if (exchange() != 0)
@@ -138,12 +153,206 @@ double sleepCostUs(unsigned long ms, int rounds)
     return us;
 }
 
+VRD5300Handle* openPort(const SimModule& sim)
+{
+    const QByteArray name = sim.portName().toUtf8();
+    VRD5300Handle* h = nullptr;
+    if (VRD5300_initComPort(&h, name.constData(), name.size(), VRD5300_BAUDRATE_256000) != VRD5300_OK)
+        return nullptr;
+    return h;
+}
+
+double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) * 1e-6; }
+
+// A close, and single calls, while other threads loop on the same handle.
+// A looping thread that never lets go is stopped after `limitMs`, so that a
+// starved close shows as "> limit" instead of hanging the benchmark.
+void contention(SimModule& sim, int trials)
+{
+    constexpr int loopers = 3;
+    constexpr double limitMs = 20000;
+    std::vector<double> closes;
+    for (int trial = 0; trial < trials; ++trial) {
+        VRD5300Handle* h = openPort(sim);
+        if (!h)
+            return;
+        std::atomic<bool> go{true};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < loopers; ++t)
+            pool.emplace_back([&] {
+                while (go) {
+                    uint32_t s = 0;
+                    if (VRD5300_getSerialNumber(h, &s, 100, 300) == VRD5300_ERR_HANDLE_NOT_REGISTERED)
+                        break;
+                }
+            });
+        QThread::msleep(200);
+        std::atomic<bool> closed{false};
+        std::thread watchdog([&] {
+            QElapsedTimer w;
+            w.start();
+            while (!closed && ms(w) < limitMs)
+                QThread::msleep(10);
+            go = false;
+        });
+        QElapsedTimer t;
+        t.start();
+        VRD5300_exitComPort(h);
+        closes.push_back(ms(t));
+        closed = true;
+        go = false;
+        watchdog.join();
+        for (std::thread& p : pool)
+            p.join();
+    }
+    std::printf("close while %d threads loop on the handle: %d closes, median %.1f ms, max %.1f ms%s\n", loopers,
+                trials, percentile(closes, 0.5), percentile(closes, 1.0),
+                percentile(closes, 1.0) >= limitMs ? " (the loops had to be stopped)" : "");
+
+    // one thread polls without pause; another makes single calls now and then
+    VRD5300Handle* h = openPort(sim);
+    if (!h)
+        return;
+    std::atomic<bool> go{true};
+    std::thread looper([&] {
+        VRD5300_TargetList_t l;
+        while (go)
+            VRD5300_getTargetList(h, &l, 100, 300);
+    });
+    std::vector<double> waits;
+    QElapsedTimer all;
+    all.start();
+    for (int i = 0; i < 40 && ms(all) < limitMs; ++i) {
+        QThread::msleep(20);
+        uint16_t code = 0;
+        QElapsedTimer t;
+        t.start();
+        VRD5300_getProductInfo(h, &code, 100, 300);
+        waits.push_back(ms(t));
+    }
+    go = false;
+    looper.join();
+    VRD5300_exitComPort(h);
+    std::printf("getProductInfo while another thread polls target lists: %zu calls, median %.1f ms, max %.1f ms\n",
+                waits.size(), percentile(waits, 0.5), percentile(waits, 1.0));
+}
+
+long residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 1, 1).toLong() * sysconf(_SC_PAGESIZE);
+}
+
+// Calls on a line that went away, for a while: time and memory per call.
+void unplugged(double seconds)
+{
+    SimModule sim;
+    if (!sim.start())
+        return;
+    VRD5300Handle* h = openPort(sim);
+    if (!h || !sim.ok("fault hangup"))
+        return;
+    // nobody calls for a second: what does the open handle cost meanwhile?
+    const Cpu idle0 = processCpu();
+    QThread::msleep(1000);
+    const Cpu idle1 = processCpu();
+    std::printf("unplugged line, idle for 1 s: %.1f %% of a core\n",
+                100.0 * (idle1.user + idle1.system - idle0.user - idle0.system));
+    VRD5300_TargetList_t l;
+    // a first round lets the allocator settle
+    for (int i = 0; i < 200; ++i)
+        VRD5300_getTargetList(h, &l, 100, 300);
+    const long before = residentBytes();
+    QElapsedTimer t;
+    t.start();
+    long calls = 0, errors = 0;
+    while (ms(t) < seconds * 1000) {
+        if (VRD5300_getTargetList(h, &l, 100, 300) != VRD5300_OK)
+            ++errors;
+        ++calls;
+    }
+    const double elapsed = ms(t);
+    const long grown = residentBytes() - before;
+    VRD5300_exitComPort(h);
+    std::printf("unplugged line: %ld calls in %.1f s (%.3f ms per call, %ld failed), resident memory %+ld kB, "
+                "%.2f bytes per call\n",
+                calls, elapsed / 1000, elapsed / double(calls), errors, grown / 1024, double(grown) / double(calls));
+}
+
+// Calls on a line that never falls silent.
+void babbling(int calls)
+{
+    SimModule sim;
+    if (!sim.start() || !sim.ok("set linerate 256000"))
+        return;
+    VRD5300Handle* h = openPort(sim);
+    if (!h || !sim.ok("fault babble"))
+        return;
+    auto measure = [&](const char* name, uint32_t timeoutMs, const std::function<int()>& call) {
+        std::vector<double> wall, share;
+        for (int i = 0; i < calls; ++i) {
+            const Cpu c0 = processCpu();
+            QElapsedTimer t;
+            t.start();
+            call();
+            const double w = ms(t);
+            const Cpu c1 = processCpu();
+            wall.push_back(w);
+            share.push_back(100.0 * (c1.user + c1.system - c0.user - c0.system) * 1000 / w);
+        }
+        std::printf("babbling line, %-14s time-out %u ms: %d calls, wall median %.0f ms max %.0f ms, "
+                    "CPU median %.1f %% of the wall time, max %.1f %%\n",
+                    name, timeoutMs, calls, percentile(wall, 0.5), percentile(wall, 1.0), percentile(share, 0.5),
+                    percentile(share, 1.0));
+    };
+    VRD5300_RawData_t raw;
+    VRD5300_TargetList_t list;
+    measure("getRawData", 300, [&] { return VRD5300_getRawData(h, &raw, 100, 300); });
+    measure("getTargetList", 300, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
+    VRD5300_exitComPort(h);
+}
+
+// The frame processor alone on 64 KiB that never holds an answer.
+void frameProcessor()
+{
+    const KSR_Bytes rawRequest = commandAuxiliaryKSR::buildRequest({0xE0, 0x00, 0x02}, 100, 1);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    KSR_Bytes junk(65536);
+    for (uint8_t& b : junk) {
+        const int r = byte(random);
+        b = r < 64 ? uint8_t(0x16) : r < 128 ? uint8_t(0xA2) : uint8_t(r);
+    }
+    const struct {
+        const char* name;
+        KSR_Bytes bytes;
+    } inputs[] = {{"64 KiB of A2", KSR_Bytes(65536, 0xA2)}, {"64 KiB of junk", junk}};
+    for (const auto& in : inputs) {
+        KSR_processSerialFrame processor;
+        int rounds = 0;
+        bool found = false;
+        QElapsedTimer t;
+        t.start();
+        while (rounds < 3 || ms(t) < 200) {
+            found = !processor.processFrame(in.bytes, in.bytes.size(), rawRequest).empty();
+            ++rounds;
+        }
+        std::printf("frame processor, raw-data request, %s: %.2f ms per call%s\n", in.name, ms(t) / rounds,
+                    found ? " (a telegram formed by chance was found)" : "");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(10, atoi(argv[1])) : 200;
+    // a second argument runs one part only: trips, contention, unplugged, babble, frame
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    auto part = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     SimModule sim;
     if (!sim.start() || !sim.ok(QStringLiteral("set linerate %1").arg(LINE_RATE)) || !sim.ok("set targets 20")) {
         std::fprintf(stderr, "simulated module did not start\n");
@@ -153,13 +362,25 @@ int main(int argc, char** argv)
     VRD5300Handle* h = nullptr;
     if (VRD5300_initComPort(&h, name.constData(), name.size(), VRD5300_BAUDRATE_256000) != VRD5300_OK)
         return 1;
-    std::printf("radarlink round trips against the simulated module at %d bit/s "
-                "(each exchange includes the 10 ms wait for stale input)\n", LINE_RATE);
-    VRD5300_TargetList_t list;
-    run("getTargetList", 9, 334, rounds, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
-    VRD5300_RawData_t raw;
-    run("getRawData", 11, 2064, rounds / 2, [&] { return VRD5300_getRawData(h, &raw, 100, 300); });
+    if (part("trips")) {
+        std::printf("radarlink round trips against the simulated module at %d bit/s\n", LINE_RATE);
+        VRD5300_TargetList_t list;
+        run("getTargetList", 9, 334, rounds, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
+        run("getTargetList@10Hz", 9, 334, std::max(10, rounds / 4),
+            [&] { return VRD5300_getTargetList(h, &list, 100, 300); }, 100);
+        VRD5300_RawData_t raw;
+        run("getRawData", 11, 2064, rounds / 2, [&] { return VRD5300_getRawData(h, &raw, 100, 300); });
+        std::printf("\n");
+    }
     VRD5300_exitComPort(h);
+    if (part("contention"))
+        contention(sim, 5);
+    if (part("unplugged"))
+        unplugged(qEnvironmentVariableIntValue("BENCH_UNPLUGGED_S") > 0 ? qEnvironmentVariableIntValue("BENCH_UNPLUGGED_S") : 5);
+    if (part("babble"))
+        babbling(5);
+    if (part("frame"))
+        frameProcessor();
     std::printf("for scale: one bare 10 ms sleep of a thread costs %.1f us CPU on this machine, "
                 "one of 1 ms %.1f us\n", sleepCostUs(10, 50), sleepCostUs(1, 200));
     return 0;

@@ -3,7 +3,11 @@
 #include "KSR_commands_Sd2_D6.h"
 
 #include <QCoreApplication>
+
+#include <cstdlib>
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace KSR_telegram;
 
@@ -19,39 +23,60 @@ void myMessageOutput(QtMsgType, const QMessageLogContext&, const QString&) {}
 KSR_api::PortLock::PortLock(KSR_api& api, VRD5300Handle* handle)
     : m_port(api.lookup(handle))
 {
-    if (!m_port)
-        return;
-    m_port->handle->mutex.lock();
-    if (m_port->closed) {
-        m_port->handle->mutex.unlock();
+    if (m_port && !m_port->gate.enter())
         m_port.reset();
-    }
 }
 
 KSR_api::PortLock::~PortLock()
 {
     if (m_port)
-        m_port->handle->mutex.unlock();
+        m_port->gate.leave();
 }
+
+KSR_api* KSR_api::s_applicationOwner = nullptr;
 
 KSR_api::KSR_api() = default;
 
 KSR_api::~KSR_api()
 {
-    QList<const VRD5300Handle*> open;
-    {
-        const std::lock_guard<std::mutex> lock(m_registryLock);
-        open = m_live.keys();
-    }
-    for (const VRD5300Handle* h : open)
-        exitComPort(const_cast<VRD5300Handle*>(h));
+    closeAll();
     if (m_application) {
-        // The application object stays: at process exit the framework's own
-        // globals are already gone and deleting it would crash. Only the
-        // caller's message handler comes back.
+        // only when the clean-up could not be registered: the application
+        // object stays, only the caller's message handler comes back
         qInstallMessageHandler(m_previousHandler);
         m_application = nullptr;
     }
+}
+
+void KSR_api::closeAll()
+{
+    // Every port stops taking calls at once; then each closes after the call
+    // it may still be serving.
+    QList<std::shared_ptr<VRDHandleIntern_t>> open;
+    {
+        const std::lock_guard<std::mutex> lock(m_registryLock);
+        open = m_live.values();
+        m_live.clear();
+        for (const auto& port : open)
+            port->gate.close();
+    }
+    for (const auto& port : open)
+        retire(*port);
+}
+
+void KSR_api::releaseApplication()
+{
+    closeAll();  // the port workers go before the application object
+    qInstallMessageHandler(m_previousHandler);
+    delete m_application;
+    m_application = nullptr;
+}
+
+void KSR_api::releaseApplicationAtUnload()
+{
+    if (s_applicationOwner)
+        s_applicationOwner->releaseApplication();
+    s_applicationOwner = nullptr;
 }
 
 void KSR_api::ensureApplication()
@@ -62,6 +87,12 @@ void KSR_api::ensureApplication()
     if (!m_application && !QCoreApplication::instance()) {
         m_application = new QCoreApplication(m_argc, m_argv);
         m_previousHandler = qInstallMessageHandler(myMessageOutput);
+        // Registered now, the clean-up runs when the library is unloaded or
+        // the program ends, before the framework's globals that the new
+        // application object set up are gone (clean-ups run in reverse).
+        s_applicationOwner = this;
+        if (std::atexit(&KSR_api::releaseApplicationAtUnload) != 0)
+            s_applicationOwner = nullptr;
     }
 #endif
 }
@@ -87,7 +118,10 @@ QString KSR_api::normalisePortName(const QString& name)
 #else
     if (name.isEmpty())
         return name;
-    return QDir::cleanPath(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
+    const QString path = QDir::cleanPath(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name);
+    // /dev/serial/by-id/... and the device it points to are one port
+    const QString device = QFileInfo(path).canonicalFilePath();
+    return device.isEmpty() ? path : device;
 #endif
 }
 
@@ -105,28 +139,36 @@ VRD5300_Result_t KSR_api::initComPort(VRD5300Handle** handleOut, const QString& 
         return VRD5300_ERR_INVALID_ARGUMENT;
     *handleOut = nullptr;
     const QString name = normalisePortName(portName);
+    auto port = std::make_shared<VRDHandleIntern_t>();
+    port->portName = name;
     {
+        // the name is taken while the port opens, so that a second opener gets 14
         const std::lock_guard<std::mutex> lock(m_registryLock);
         if (m_registry.contains(name))
             return VRD5300_ERR_PORT_ALREADY_OPEN;
+        m_registry.insert(name, port);
     }
+    // whatever fails from here on gives the name back
+    auto unregister = qScopeGuard([&] {
+        const std::lock_guard<std::mutex> lock(m_registryLock);
+        m_registry.remove(name);
+    });
     ensureApplication();
 
-    auto port = std::make_shared<VRDHandleIntern_t>();
-    port->handle = std::make_unique<VRD5300Handle>();
-    port->handle->portName = name;
     port->serial = std::make_unique<serialclass>();
     const VRD5300_Result_t r = port->serial->InitSerialPort(name, interpreteBaudrate(baudrate));
     if (r != VRD5300_OK)
         return r;  // the proxy and its worker thread go with `port`
     port->frameProcessor = std::make_unique<KSR_processSerialFrame>();
 
-    VRD5300Handle* handle = port->handle.get();
+    VRD5300Handle* handle = nullptr;
     {
         const std::lock_guard<std::mutex> lock(m_registryLock);
-        m_registry.insert(name, port);
+        // odd, so never the address of a real object; 64 bits never wrap
+        handle = reinterpret_cast<VRD5300Handle*>(quintptr(++m_lastToken << 1 | 1));
         m_live.insert(handle, port);
     }
+    unregister.dismiss();
     *handleOut = handle;
     return VRD5300_OK;
 }
@@ -135,25 +177,34 @@ VRD5300_Result_t KSR_api::exitComPort(VRD5300Handle* handle)
 {
     if (!handle)
         return VRD5300_ERR_INVALID_ARGUMENT;
-    const std::shared_ptr<VRDHandleIntern_t> port = lookup(handle);
-    if (!port)
-        return VRD5300_ERR_HANDLE_NOT_REGISTERED;
+    std::shared_ptr<VRDHandleIntern_t> port;
     {
-        const std::lock_guard<std::mutex> lock(port->handle->mutex);
-        if (port->closed)
-            return VRD5300_ERR_HANDLE_NOT_REGISTERED;  // closed by another thread meanwhile
-        if (port->serial) {
-            port->serial->CloseSerialPort();
-            port->serial.reset();  // joins the worker thread
-        }
-        port->frameProcessor.reset();
-        port->closed = true;
+        // From here on every call on the handle, queued or new, gets 3 at once.
+        const std::lock_guard<std::mutex> lock(m_registryLock);
+        port = m_live.take(handle);
+        if (!port)
+            return VRD5300_ERR_HANDLE_NOT_REGISTERED;
+        port->gate.close();
     }
-    const std::lock_guard<std::mutex> lock(m_registryLock);
-    m_registry.remove(port->handle->portName);
-    m_live.remove(handle);
-    // the record and the handle go with the last reference, after any waiter
+    retire(*port);
     return VRD5300_OK;
+}
+
+void KSR_api::retire(VRDHandleIntern_t& port)
+{
+    // the name is free again whatever happens below
+    const auto unregister = qScopeGuard([&] {
+        const std::lock_guard<std::mutex> lock(m_registryLock);
+        m_registry.remove(port.portName);
+    });
+    port.gate.waitIdle();
+    // nobody else can reach the port any more
+    if (port.serial) {
+        port.serial->CloseSerialPort();
+        port.serial.reset();  // joins the worker thread
+    }
+    port.frameProcessor.reset();
+    // the record goes with the last reference, after any caller still leaving the gate
 }
 
 VRD5300_Result_t KSR_api::initSystem(VRD5300Handle* handle, uint8_t deviceAddress, uint32_t timeoutMs)

@@ -2,6 +2,7 @@
 #define KSR_API_H
 
 #include "KSR_processSerialFrame.h"
+#include "PortGate.h"
 #include "VRD5300.h"
 #include "serialclass.h"
 
@@ -15,24 +16,24 @@
 
 class QCoreApplication;
 
-struct VRD5300Handle {
-    QString portName;
-    std::mutex mutex;  // serialises every call on this port (std::mutex: visible to thread checkers)
-};
-
 struct sensorInfo {
     uint16_t productCode = 0;
 };
 
-// One open port. Shared, so that a caller still waiting on the handle's
-// mutex while the port closes keeps the mutex alive and then sees `closed`.
+// One open port. Shared, so that a caller still queued at the gate while the
+// port closes keeps the gate alive and is then turned away.
+//
+// What a caller holds as its VRD5300Handle* is not the address of anything:
+// it is a token, an odd number that no other port of this library ever gets,
+// looked up in the registry and never dereferenced. So a closed handle stays
+// dead whatever is opened after it, and a stray pointer is simply unknown.
 struct VRDHandleIntern_t {
-    std::unique_ptr<VRD5300Handle> handle;
+    QString portName;  // the registry's key
+    PortGate gate;     // hands the port to its callers one at a time, in order
     std::unique_ptr<KSR_processSerialFrame> frameProcessor;
     QHash<int, sensorInfo> sensorTable;
     std::unique_ptr<serialclass> serial;
     KSR_Bytes lastAnswer;
-    bool closed = false;
 };
 
 class KSR_api {
@@ -43,7 +44,7 @@ public:
     KSR_api& operator=(const KSR_api&) = delete;
 
     static quint32 interpreteBaudrate(VRD5300_Baudrate_t index);
-    // "ttyUSB0" and "/dev/ttyUSB0" name one port
+    // "ttyUSB0", "/dev/ttyUSB0" and a symbolic link to it name one port
     static QString normalisePortName(const QString& name);
 
     VRD5300_Result_t getApiVersion(float* version);
@@ -122,8 +123,8 @@ public:
     VRD5300_Result_t cmdGetRawData(VRD5300Handle* h, VRD5300_RawData_t* data, uint8_t da, uint32_t t);
 
 private:
-    // Looks the handle up by its pointer value only (a stale pointer is never
-    // dereferenced), locks its mutex and refuses a port that has closed.
+    // Looks the handle up by its value only and waits for the port's turn;
+    // false when the handle is unknown or its port is closing.
     class PortLock {
     public:
         PortLock(KSR_api& api, VRD5300Handle* handle);
@@ -140,7 +141,17 @@ private:
 
 
     std::shared_ptr<VRDHandleIntern_t> lookup(const VRD5300Handle* handle);
+    // Closes a port already taken out of the live handles and marked closing:
+    // waits for the call inside, stops the worker, frees the name.
+    void retire(VRDHandleIntern_t& port);
+    void closeAll();
     void ensureApplication();
+    // Nothing of the library may outlive it: its ports close, the caller's
+    // message handler comes back and the application object it made goes
+    // (it refers to the library's own argument list).
+    void releaseApplication();
+    static void releaseApplicationAtUnload();
+    static KSR_api* s_applicationOwner;
 
     // Null handle 35; otherwise `call` runs on the locked port record, or 3
     // when the handle is not (or no longer) registered.
@@ -178,9 +189,10 @@ private:
     VRD5300_Result_t storeDefaultSetting(VRD5300Handle* h, uint16_t productCode, uint8_t da, const KSR_Bytes& request,
                                          uint32_t t);
 
-    std::mutex m_registryLock;  // guards the two maps; never held across an exchange
-    QHash<QString, std::shared_ptr<VRDHandleIntern_t>> m_registry;
-    QHash<const VRD5300Handle*, std::shared_ptr<VRDHandleIntern_t>> m_live;
+    std::mutex m_registryLock;  // guards the two maps and the tokens; never held across an exchange
+    QHash<QString, std::shared_ptr<VRDHandleIntern_t>> m_registry;  // every name in use, also while it opens or closes
+    QHash<const VRD5300Handle*, std::shared_ptr<VRDHandleIntern_t>> m_live;  // handles that take calls
+    quint64 m_lastToken = 0;
 
     // shared-library form only: the application object it had to create
     QCoreApplication* m_application = nullptr;

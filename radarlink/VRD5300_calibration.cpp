@@ -6,6 +6,7 @@
 #include "BlockageReference.h"
 #include "FskMeasurement.h"
 #include "IQImbalance.h"
+#include "ResultGuard.h"
 
 #include <cmath>
 #include <vector>
@@ -28,16 +29,12 @@ VRD5300_Result_t readRawData(VRD5300Handle* handle, VRD5300_RawData_t* record, u
     return result;
 }
 
-// No exception may leave the library; whatever escapes the steps (buffers
-// that cannot be had) counts as a measurement that could not be made.
+// What escapes the steps (buffers that cannot be had) counts as a
+// measurement that could not be made.
 template <typename Steps>
 VRD5300_Result_t guarded(Steps steps)
 {
-    try {
-        return steps();
-    } catch (...) {
-        return VRD5300_ERR_CALIBRATION_FAILED;
-    }
+    return guardedResult(VRD5300_ERR_CALIBRATION_FAILED, steps);
 }
 
 VRD5300_Result_t writeIQCorrections(VRD5300Handle* handle, const radarlink::IQCorrections& c,

@@ -20,23 +20,34 @@ serialclass::~serialclass()
     delete m_worker;
 }
 
+// A worker whose thread never started would leave a blocking call waiting
+// for ever: it is asked nothing, and the call fails with `failure`.
+template <class Emit>
+VRD5300_Result_t serialclass::callWorker(VRD5300_Result_t failure, Emit emitSignal)
+{
+    VRD5300_Result_t result = failure;
+    if (m_worker->running()) {
+        m_worker->handOver();
+        emitSignal(&result);
+        m_worker->takeOver();
+    }
+    return result;
+}
+
 VRD5300_Result_t serialclass::InitSerialPort(const QString& Port, quint32 Baudrate)
 {
-    VRD5300_Result_t result = VRD5300_ERR_PORT_OPEN_FAILED;
-    emit signalInitSerialPort(Port, Baudrate, &result);
-    return result;
+    return callWorker(VRD5300_ERR_PORT_OPEN_FAILED,
+                      [&](VRD5300_Result_t* result) { emit signalInitSerialPort(Port, Baudrate, result); });
 }
 
 VRD5300_Result_t serialclass::CloseSerialPort()
 {
-    VRD5300_Result_t result = VRD5300_ERR_NO_VALID_ANSWER;
-    emit signalCloseSerialPort(&result);
-    return result;
+    return callWorker(VRD5300_ERR_NO_VALID_ANSWER, [&](VRD5300_Result_t* result) { emit signalCloseSerialPort(result); });
 }
 
 VRD5300_Result_t serialclass::SendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs)
 {
-    VRD5300_Result_t result = VRD5300_ERR_NO_VALID_ANSWER;
-    emit signalSendAndRead(command, systemAnswer, timeoutMs, &result);
-    return result;
+    return callWorker(VRD5300_ERR_NO_VALID_ANSWER, [&](VRD5300_Result_t* result) {
+        emit signalSendAndRead(command, systemAnswer, timeoutMs, result);
+    });
 }

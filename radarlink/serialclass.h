@@ -29,6 +29,9 @@ signals:
     void signalSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs, VRD5300_Result_t* result);
 
 private:
+    template <class Emit>
+    VRD5300_Result_t callWorker(VRD5300_Result_t failure, Emit emitSignal);
+
     qserialportclass* m_worker;
 };
 

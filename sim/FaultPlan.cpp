@@ -94,6 +94,20 @@ QByteArray FaultPlan::randomBytes(int n, bool avoidDelimiters)
     return out;
 }
 
+QByteArray FaultPlan::babble(int n)
+{
+    static const quint8 delimiters[] = {Wire::SD1, Wire::SD2, Wire::SD3, Wire::ED, Wire::ED};
+    std::uniform_int_distribution<int> pick(0, 14);
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray out;
+    out.reserve(n);
+    while (out.size() < n) {
+        const int p = pick(m_random);
+        out.append(char(p < 5 ? delimiters[p] : quint8(byte(m_random))));
+    }
+    return out;
+}
+
 QList<FaultPlan::Piece> FaultPlan::apply(const QByteArray& answer, const QByteArray& refusal)
 {
     const Kind kind = m_kind;

@@ -28,6 +28,10 @@ public:
     // module's negative answer for this request.
     QList<Piece> apply(const QByteArray& answer, const QByteArray& refusal);
 
+    // Endless junk for a babbling line: random bytes, about a third of them
+    // start or end delimiters, so that candidates start and seem to end often.
+    QByteArray babble(int n);
+
 private:
     QByteArray randomBytes(int n, bool avoidDelimiters);
 

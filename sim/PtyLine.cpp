@@ -61,6 +61,7 @@ void PtyLine::hangUp()
     delete m_writeNotifier;
     m_writeNotifier = nullptr;
     m_timer->stop();
+    m_babble = nullptr;
     m_queue.clear();
     m_current.clear();
     if (m_slave >= 0)
@@ -68,6 +69,13 @@ void PtyLine::hangUp()
     if (m_master >= 0)
         ::close(m_master);
     m_slave = m_master = -1;
+}
+
+void PtyLine::setBabble(Babble source)
+{
+    m_babble = std::move(source);
+    if (m_babble && m_current.isEmpty() && !m_timer->isActive())
+        pump();
 }
 
 void PtyLine::slotReadable()
@@ -109,6 +117,8 @@ void PtyLine::pump()
 {
     while (m_master >= 0) {
         if (m_current.isEmpty()) {
+            if (m_queue.isEmpty() && m_babble)
+                m_queue.append(FaultPlan::Piece{0, m_babble()});
             if (m_queue.isEmpty())
                 return;
             if (!m_pauseDone && m_queue.first().pauseMs > 0) {
@@ -123,9 +133,10 @@ void PtyLine::pump()
             continue;
         }
         qint64 allowed = m_current.size();
-        if (m_lineRate > 0) {
+        const quint32 rate = m_lineRate > 0 ? m_lineRate : m_babble ? babbleRate : 0;
+        if (rate > 0) {
             // Bytes the line could have carried since this piece began, 10 bits each.
-            const qint64 due = m_paceClock.nsecsElapsed() * qint64(m_lineRate) / 10 / 1000000000 + 1;
+            const qint64 due = m_paceClock.nsecsElapsed() * qint64(rate) / 10 / 1000000000 + 1;
             allowed = std::min<qint64>(allowed, due - m_pacedBytes);
             if (allowed <= 0) {
                 scheduleWrite(1);

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QSocketNotifier;
 class QTimer;
 
@@ -31,6 +33,13 @@ public:
     quint32 lineRate() const { return m_lineRate; }
     // The line goes away, as when the cable is pulled.
     void hangUp();
+    // While a source is set the line never falls silent: whenever nothing
+    // else is queued, the source's bytes go out, paced at the line rate (or
+    // at babbleRate when none is set). An empty source stops it.
+    using Babble = std::function<QByteArray()>;
+    void setBabble(Babble source);
+    bool babbling() const { return bool(m_babble); }
+    static constexpr quint32 babbleRate = 256000;
 
 signals:
     void signalReceived(const QByteArray& bytes);
@@ -55,4 +64,5 @@ private:
     quint32 m_lineRate = 0;
     QElapsedTimer m_paceClock;
     qint64 m_pacedBytes = 0;
+    Babble m_babble;
 };

@@ -56,8 +56,8 @@ void Simulator::slotReceived(const QByteArray& bytes)
             answer = m_replies.takeFirst();
         else
             answer = m_firmware.answer(r.bytes);
-        if (!answer)
-            continue;
+        if (!answer || m_line->babbling())
+            continue;  // a babbling line drowns every answer
         m_line->send(m_faults.apply(*answer, m_firmware.refusal(Wire::u8(r.bytes, 5))));
     }
 }
@@ -115,10 +115,22 @@ QString Simulator::fault(const QStringList& args)
 {
     if (args.size() == 1 && args[0] == QLatin1String("clear")) {
         m_faults.clear();
+        m_line->setBabble(nullptr);
         return QStringLiteral("OK");
     }
     if (!args.isEmpty() && args[0] == QLatin1String("hangup")) {
         m_line->hangUp();
+        return QStringLiteral("OK");
+    }
+    if (!args.isEmpty() && args[0] == QLatin1String("babble")) {
+        if (args.size() == 2 && args[1] == QLatin1String("off"))
+            m_line->setBabble(nullptr);
+        else if (args.size() != 1)
+            return QStringLiteral("ERR usage: fault babble [off]");
+        else if (!m_line->isOpen())
+            return QStringLiteral("ERR line is hung up");
+        else
+            m_line->setBabble([this] { return m_faults.babble(babblePiece); });
         return QStringLiteral("OK");
     }
     const QString err = m_faults.configure(args);

@@ -55,4 +55,5 @@ private:
     QList<QByteArray> m_replies;
     QElapsedTimer m_sinceLastByte;
     static constexpr int receiveGapMs = 200;
+    static constexpr int babblePiece = 256;
 };

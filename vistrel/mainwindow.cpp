@@ -6,6 +6,9 @@
 
 #include "live/serialread.h"
 #include "live/swplot.h"
+#include "recording/playbackControl.h"
+#include "recording/playbackThread.h"
+#include "recording/qRecordData.h"
 #include "sensor/FirmwareUpdate.h"
 #include "sensor/aboutdialog.h"
 #include "sensor/vistrelversion.h"
@@ -21,16 +24,11 @@ namespace {
 
 const char* const messageTitle = "Vistrel - VRD-5300";
 
-// Every widget that can talk to the module once it is connected.
+// Every widget that can talk to the module once it is connected, apart from
+// the engineering parameters' editors (see setParameterEditorState).
 QList<QWidget*> connectedWidgets(Ui::MainWindow* ui)
 {
-    return {ui->sB_setDetLinBin, ui->dSB_setDetLinThresholdMin, ui->dSB_setDetLinThresholdMax,
-            ui->sB_setFilteringNbrCycle, ui->sB_setFilteringNbrHoldCycle, ui->dSB_setFilteringNoiseSpeed,
-            ui->dSB_setFilteringNoiseRange, ui->dSB_setIQImbaCorrVal_E_F1, ui->dSB_setIQImbaCorrVal_P_F1,
-            ui->dSB_setIQImbaCorrVal_E_F2, ui->dSB_setIQImbaCorrVal_P_F2, ui->sB_setBlockageStaticRefI,
-            ui->sB_setBlockageStaticRefQ, ui->sB_setBlockageDetectionThreshold, ui->sB_setRangeOffset,
-            ui->pB_writeParamToEeprom,
-            ui->cb_startAcquisition, ui->sB_setDAC, ui->cB_frequencyRegulating, ui->dSB_setCwFrequency,
+    return {ui->cb_startAcquisition, ui->sB_setDAC, ui->cB_frequencyRegulating, ui->dSB_setCwFrequency,
             ui->sB_setSerialNumber, ui->checkBoxRawDataMode};
 }
 
@@ -111,12 +109,23 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // A recording still running is finished first, its save dialog answered
+    // while the window is whole (the dialog's event loop still delivers the
+    // worker's lists to the plot and the table) and the camera panel is
+    // still there to finish the video.
+    endRecording();
     delete ui;
+    ui = nullptr;
     delete aboutDialog;
     delete serialRead;
     serialRead = nullptr;
     delete firmwareUpdate;
     releaseModule();
+    // The playback worker before the video decoder it steers.
+    delete playbackWorker;
+    playbackWorker = nullptr;
+    delete playbackControlWindow;
+    playbackControlWindow = nullptr;
     delete configDialog;
     delete plot;
     delete statusTimer;
@@ -124,17 +133,28 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A running recording is saved while everything still runs: its save
+    // dialog needs the event loop that quitting ends.
+    if (recorder)
+        on_actionRecord_triggered(false);
     QApplication::quit();
     event->accept();
 }
 
 void MainWindow::slotEngineeringMode()
 {
-    ui->dockWidgetEngineering->setVisible(ui->dockWidgetEngineering->isHidden());
+    // The engineering widget (raw-data mode, DAC, CW frequency, serial
+    // number, ...) sits in the same dock; hidden on its own it would leave
+    // those actions out of every user's reach.
+    const bool show = ui->dockWidgetEngineering->isHidden();
+    ui->widgetEngineering->setVisible(show);
+    ui->dockWidgetEngineering->setVisible(show);
 }
 
 void MainWindow::on_actionExit_triggered()
 {
+    if (recorder)
+        on_actionRecord_triggered(false);
     QApplication::quit();
 }
 
@@ -149,6 +169,10 @@ void MainWindow::setConnectedWidgetState(bool connected)
         widget->setEnabled(connected);
     if (!connected)
         ui->actionRecord->setEnabled(false);
+    // A new connection, or none: whatever the editors show is not this
+    // module's until it has been read.
+    engineeringValuesRead = false;
+    setParameterEditorState(connected);
 }
 
 void MainWindow::centreOnWindow(QWidget* window) const

@@ -8,6 +8,7 @@
 #include "live/targetlistmetatype.h"
 
 #include <QColor>
+#include <QFile>
 #include <QHash>
 #include <QPair>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <cstdint>
 
 class AboutDialog;
+class CameraSink;
 class FirmwareUpdate;
 class QDoubleSpinBox;
 class QCloseEvent;
@@ -27,6 +29,10 @@ class QShortcut;
 class serialread;
 class swplot;
 class TargetTableModel;
+class VideoPosition;
+class playbackControl;
+class playbackThread;
+class qRecordData;
 class wizard;
 
 namespace Ui {
@@ -76,6 +82,10 @@ private slots:
     void on_actionConnect_triggered();
     void on_actionDisconnect_triggered();
     void on_checkBoxRawDataMode_clicked(bool checked);
+    // From the acquisition worker of this connection.
+    void slotReadFailing(bool failing);
+    void slotTargetDataStale(bool stale);
+    void slotPortGone();
 
     // -- target table and status bar (mainwindow_table.cpp) --
     void slotWriteStatusbar(QString Status);
@@ -110,10 +120,16 @@ private slots:
     void on_actionAbout_triggered();
 
     // -- recording and playback (mainwindow_recording.cpp) --
+    void on_actionRecord_triggered(bool checked);
+    void slotSetFileSize();
+    void on_actionPlayback_triggered(bool checked);
+    void slotPlaybackClose();
 
 private:
     friend class TestMainWindow;
     friend class TestViewerE2E;
+    friend class TestMainWindowRecording;
+    friend class TestRecordingE2E;
 
     // -- the frame (mainwindow.cpp) --
     void showMessage(QMessageBox::Icon icon, const QString& text);
@@ -129,6 +145,10 @@ private:
     // Switches the worker's requests off and waits until the line is free;
     // `settle` adds the wait that lets the switch-off reach the worker.
     void pauseAcquisition(bool settle);
+    // Creates the acquisition worker for the open port and wires it up.
+    void startAcquisitionWorker(const QString& portText);
+    // Marks what the plot and the table show as current or not.
+    void setTargetDataStale(bool stale);
 
     // -- target table (mainwindow_table.cpp) --
     void setUpTargetTable();
@@ -148,6 +168,20 @@ private:
     float parameterFloat(const QDoubleSpinBox* editor) const;
     void showParameterFloat(QDoubleSpinBox* editor, float value);
     QList<QWidget*> parameterEditors() const;
+    // The parameters can be edited and written only once this connection's
+    // values are in the editors: writing the placeholders would store them
+    // in the module's flash.
+    void setParameterEditorState(bool connected);
+
+    // -- recording and playback (mainwindow_recording.cpp) --
+    // The camera panel as the recorder sees it, and the video decoder as the
+    // stream-file reader sees it; none while the viewer has no camera side,
+    // and recording and playback then go on without video.
+    CameraSink* recordingCamera() const;
+    VideoPosition* playbackVideo() const;
+    // Ends a running recording: the worker lets go of it first, then it is
+    // finished with its save dialog.
+    void endRecording();
 
     VRD5300Handle* handle = nullptr;
     Ui::MainWindow* ui;
@@ -163,6 +197,21 @@ private:
     FirmwareUpdate* firmwareUpdate = nullptr;
     swplot* plot = nullptr;
     wizard* configDialog = nullptr;
+    // The port as the user chose it, while connected.
+    QString connectedPort;
+    // The targets shown are the last ones read before reads began to fail.
+    bool targetDataStale = false;
+
+    // The editors hold the values read from the module of this connection.
+    bool engineeringValuesRead = false;
+
+    // -- recording and playback (mainwindow_recording.cpp) --
+    qRecordData* recorder = nullptr;
+    // Names the stream file being recorded; only its size is read.
+    QFile recordFile;
+    QTimer recordSizeTimer;
+    playbackControl* playbackControlWindow = nullptr;
+    playbackThread* playbackWorker = nullptr;
 
     // Exact values read into the F32 editors, with what each editor showed then.
     QHash<const QDoubleSpinBox*, QPair<double, float>> readFloats;

@@ -4,12 +4,15 @@
 #include "ui_mainwindow.h"
 
 #include "live/connectiondialog.h"
+#include "live/serialportlist.h"
 #include "live/serialread.h"
 #include "live/swplot.h"
 #include "live/ui_connectiondialog.h"
+#include "recording/qRecordData.h"
 
 #include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include <QRegExp>
 #include <QThread>
 
@@ -39,7 +42,7 @@ void MainWindow::releaseModule()
 void MainWindow::on_actionConnect_triggered()
 {
     hideConfigDialog();
-    // Closing a running playback comes with the playback windows.
+    slotPlaybackClose();
 
     QString portText;
     {
@@ -101,21 +104,10 @@ void MainWindow::on_actionConnect_triggered()
 
     ui->labelProductCodeValue->setText(QStringLiteral("VRD-5300"));
 
+    connectedPort = portText;
     const VRD5300_Result_t started = VRD5300_StartAcquisition(handle, VRD5300_DEVICE_ADDRESS, 1000);
     if (started == VRD5300_OK) {
-        delete serialRead;
-        serialRead = new serialread(handle);
-        connect(serialRead, &serialread::signalWriteStatusbar, this, &MainWindow::slotWriteStatusbar);
-        connect(serialRead, &serialread::signalWriteElapsedTime, this, &MainWindow::slotWriteElapsedTime);
-        connect(serialRead, &serialread::signalUpdateBlockageDetection, plot, &swplot::slotUpdateBlockageDetection);
-        connect(serialRead, &serialread::signalPlotTargetData, plot, &swplot::slotPlotTargetData);
-        connect(this, &MainWindow::signalSetRawDataMode, serialRead, &serialread::slotSetRawDataMode);
-        connect(this, &MainWindow::signalSetAcquisition, serialRead, &serialread::slotSetAcquisition);
-        connect(this, &MainWindow::signalStartTimer, serialRead, &serialread::slotStartTimer);
-
-        emit signalSetRawDataMode(ui->checkBoxRawDataMode->isChecked());
-        emit signalStartTimer();
-
+        startAcquisitionWorker(portText);
         statusLabelConnection->setText(QStringLiteral("Connected to Port: ") + portText);
         ui->actionRecord->setEnabled(true);
         ui->actionRead_Configuration_from_System->setEnabled(true);
@@ -123,11 +115,85 @@ void MainWindow::on_actionConnect_triggered()
     }
 
     setConnectedWidgetState(true);
+    // Every frame of one recording has the size its header gives.
+    if (recorder)
+        ui->checkBoxRawDataMode->setEnabled(false);
 
     if (started != VRD5300_OK) {
         // Without this the window would look connected but never poll.
         showCritical(QStringLiteral("Error: Can\u00B4t start acquisition!"));
     }
+}
+
+void MainWindow::startAcquisitionWorker(const QString& portText)
+{
+    delete serialRead;
+    serialRead = new serialread(handle, SerialPortList::systemLocation(portText));
+    setTargetDataStale(false);
+    connect(serialRead, &serialread::signalWriteStatusbar, this, &MainWindow::slotWriteStatusbar);
+    connect(serialRead, &serialread::signalWriteElapsedTime, this, &MainWindow::slotWriteElapsedTime);
+    connect(serialRead, &serialread::signalUpdateBlockageDetection, plot, &swplot::slotUpdateBlockageDetection);
+    connect(serialRead, &serialread::signalPlotTargetData, plot, &swplot::slotPlotTargetData);
+    connect(this, &MainWindow::signalSetRawDataMode, serialRead, &serialread::slotSetRawDataMode);
+    connect(this, &MainWindow::signalSetAcquisition, serialRead, &serialread::slotSetAcquisition);
+    connect(this, &MainWindow::signalStartTimer, serialRead, &serialread::slotStartTimer);
+
+    // What a worker said about its line may still wait in the queue when the
+    // worker is gone; it does not concern the next connection.
+    const QPointer<serialread> worker(serialRead);
+    auto current = [this, worker] { return worker && worker == serialRead; };
+    connect(serialRead, &serialread::signalReadFailing, this, [this, current](bool failing) {
+        if (current())
+            slotReadFailing(failing);
+    });
+    connect(serialRead, &serialread::signalTargetDataStale, this, [this, current](bool stale) {
+        if (current())
+            slotTargetDataStale(stale);
+    });
+    connect(serialRead, &serialread::signalPortGone, this, [this, current] {
+        if (current())
+            slotPortGone();
+    });
+
+    // A recording still running from before a disconnect takes the frames
+    // of this connection too.
+    if (recorder)
+        serialRead->setRecorder(recorder);
+
+    emit signalSetRawDataMode(ui->checkBoxRawDataMode->isChecked());
+    emit signalStartTimer();
+}
+
+void MainWindow::slotReadFailing(bool failing)
+{
+    // The worker repeats its message with every failure; once a read works
+    // again, the message goes at once instead of 5 s later.
+    if (!failing && statusLabelMessage->text() == QLatin1String(serialread::readFailureText))
+        slotClearStatusLabel();
+}
+
+void MainWindow::slotTargetDataStale(bool stale)
+{
+    setTargetDataStale(stale);
+}
+
+void MainWindow::slotPortGone()
+{
+    const QString port = connectedPort;
+    // As Disconnect does: the worker goes, the port is closed, the window
+    // shows that no module is connected, and only then the message.
+    on_actionDisconnect_triggered();
+    setTargetDataStale(true);
+    showCritical(QStringLiteral("Error: Connection to serial port %1 lost!").arg(port));
+}
+
+void MainWindow::setTargetDataStale(bool stale)
+{
+    plot->slotSetDataCurrent(!stale);
+    if (stale == targetDataStale)
+        return;
+    targetDataStale = stale;
+    fillTargetTable();
 }
 
 void MainWindow::on_actionDisconnect_triggered()
@@ -136,6 +202,7 @@ void MainWindow::on_actionDisconnect_triggered()
     delete serialRead;
     serialRead = nullptr;
     releaseModule();
+    connectedPort.clear();
     statusLabelConnection->setText(QStringLiteral("Disconnected"));
     ui->actionConnect->setEnabled(true);
     ui->actionDisconnect->setEnabled(false);

@@ -105,6 +105,16 @@ QList<QWidget*> MainWindow::parameterEditors() const
     return editors;
 }
 
+void MainWindow::setParameterEditorState(bool connected)
+{
+    const bool writable = connected && engineeringValuesRead;
+    for (QWidget* editor : parameterEditors())
+        editor->setEnabled(writable);
+    ui->lb_writeParamToEepromStatus->setText(connected && !engineeringValuesRead
+                                                 ? QStringLiteral("Read from Eeprom first to edit and write the values.")
+                                                 : QString());
+}
+
 float MainWindow::parameterFloat(const QDoubleSpinBox* editor) const
 {
     const auto read = readFloats.constFind(editor);
@@ -146,7 +156,7 @@ void MainWindow::on_pB_writeParamToEeprom_clicked()
         showMessage(QMessageBox::Critical, QStringLiteral("Error: detection filtering nbrCycle is not valid!"));
         return;
     }
-    if (!ui->actionDisconnect->isEnabled())
+    if (!ui->actionDisconnect->isEnabled() || !engineeringValuesRead)
         return;
 
     pauseAcquisition(true);
@@ -200,10 +210,9 @@ void MainWindow::on_pB_readParamFromEeprom_clicked()
     }
 
     emit signalSetAcquisition(true);
-    const QList<QWidget*> editors = parameterEditors();
     if (!read) {
-        for (QWidget* editor : editors)
-            editor->setEnabled(false);
+        engineeringValuesRead = false;
+        setParameterEditorState(true);
         showMessage(QMessageBox::Critical, textCantReadConfiguration);
         return;
     }
@@ -213,8 +222,8 @@ void MainWindow::on_pB_readParamFromEeprom_clicked()
         else
             showParameterFloat(params[i].real, reals[i]);
     }
-    for (QWidget* editor : editors)
-        editor->setEnabled(true);
+    engineeringValuesRead = true;
+    setParameterEditorState(true);
     showMessage(QMessageBox::Information, textConfigurationRead);
 }
 

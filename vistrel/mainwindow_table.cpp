@@ -48,6 +48,10 @@ void MainWindow::slotSetDataGrid(VRD5300_TargetList_t TargetList, QList<QColor> 
 {
     Q_UNUSED(colors)
     lastTargetList = TargetList;
+    // Targets that arrive are current, wherever they come from; an empty list
+    // only empties the table.
+    if (TargetList.nrOfTargets > 0)
+        targetDataStale = false;
     fillTargetTable();
 }
 
@@ -99,7 +103,8 @@ void MainWindow::fillTargetTable()
     for (int row = 0; row < count; ++row) {
         const int i = order[row];
         const VRD5300_Target_t& t = list.targets[i];
-        const QColor colour = velocityColour(t.velocity);
+        // Targets that are no longer current are greyed out.
+        const QColor colour = targetDataStale ? QColor(Qt::gray) : velocityColour(t.velocity);
         const QVariant values[5] = {i, t.range, t.velocity, t.signal, t.timeOfArrival};
         for (int column = 0; column < 5; ++column) {
             const QModelIndex index = targetModel->index(row, column);

@@ -6,6 +6,13 @@
  * function says otherwise. Per-device calls end with the device address
  * (every program uses 100) and, for calls that exchange a telegram, an
  * inactivity time-out in milliseconds.
+ *
+ * No function throws. When memory or a thread cannot be had inside the
+ * library, VRD5300_initComPort returns VRD5300_ERR_PORT_OPEN_FAILED, the four
+ * raw-data measurement and calibration functions return
+ * VRD5300_ERR_CALIBRATION_FAILED, and every other function returns
+ * VRD5300_ERR_NO_VALID_ANSWER (VRD5300_initSystem: the code of its failed
+ * product-code read, VRD5300_ERR_PRODUCT_INFO_FAILED, when it fails there).
  */
 #ifndef VRD5300_H
 #define VRD5300_H

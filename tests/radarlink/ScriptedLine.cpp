@@ -63,6 +63,16 @@ QList<QByteArray> ScriptedLine::takeRequests()
     return out;
 }
 
+QList<qint64> ScriptedLine::takeQuietBeforeRequests()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    QList<qint64> out;
+    out.swap(m_quiet);
+    return out;
+}
+
+void ScriptedLine::hangupSoon() { m_hangupSoon = true; }
+
 void ScriptedLine::hangup()
 {
     m_stop = true;
@@ -96,12 +106,23 @@ QByteArray ScriptedLine::fromHex(const char* hex)
 
 void ScriptedLine::run()
 {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastWrite{};
+    bool wrote = false;
     QByteArray pending;
     while (!m_stop) {
+        if (m_hangupSoon) {
+            ::close(m_master);
+            ::close(m_slave);
+            m_master = m_slave = -1;
+            return;
+        }
         if (m_babble) {
             static const char noise[64] = {0x16, 0x01, 0x55, 0x16, 0x33, 0x16};
             if (::write(m_master, noise, sizeof noise) < 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lastWrite = Clock::now();
+            wrote = true;
         }
         pollfd p{m_master, POLLIN, 0};
         if (::poll(&p, 1, m_babble ? 0 : 10) <= 0 || !(p.revents & POLLIN))
@@ -111,6 +132,8 @@ void ScriptedLine::run()
         if (n <= 0)
             continue;
         pending.append(buf, int(n));
+        const qint64 quietUs =
+            wrote ? std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - lastWrite).count() : -1;
         // requests are SD2 telegrams: 68 LE LE 68 ... of LE + 6 bytes
         while (!pending.isEmpty()) {
             const int start = pending.indexOf(char(0x68));
@@ -127,6 +150,7 @@ void ScriptedLine::run()
             {
                 std::lock_guard<std::mutex> g(m_lock);
                 m_requests.append(request);
+                m_quiet.append(quietUs);
                 reply = m_reply;
             }
             if (!reply)
@@ -136,6 +160,8 @@ void ScriptedLine::run()
                     std::this_thread::sleep_for(std::chrono::milliseconds(piece.delayMs));
                 if (!piece.bytes.isEmpty() && ::write(m_master, piece.bytes.constData(), size_t(piece.bytes.size())) < 0)
                     break;
+                lastWrite = Clock::now();
+                wrote = true;
             }
         }
     }

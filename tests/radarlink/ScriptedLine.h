@@ -30,7 +30,11 @@ public:
     void answerAlways(const QByteArray& answer);  // the same bytes for every request
     void babble(bool on);                         // write garbage without pause
     QList<QByteArray> takeRequests();
+    // for each request since the last call: microseconds from the line's
+    // last write before it to its arrival (-1 when nothing was written yet)
+    QList<qint64> takeQuietBeforeRequests();
     void hangup();                                // close the master: the line goes away
+    void hangupSoon();                            // the same from inside a reply, once it is written
     unsigned speed() const;                       // bit/s the far end set the line to
 
     // complete SD2 telegram of a payload, DA 1 and SA 100 as the module answers
@@ -46,7 +50,9 @@ private:
     std::mutex m_lock;
     Reply m_reply;
     QList<QByteArray> m_requests;
+    QList<qint64> m_quiet;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_babble{false};
+    std::atomic<bool> m_hangupSoon{false};
     std::thread m_thread;
 };

@@ -16,6 +16,7 @@ private slots:
     void portNames();
     void invalidRequests();
     void workerFailureKeepsLastAnswer();
+    void lostLineClosesThePort();
     void builtinRunsOnTheHostApplication();
     void operationsWithoutExport();
 };
@@ -40,6 +41,7 @@ void tst_KSR_api::portNames_data()
     QTest::newRow("pts") << "pts/3" << "/dev/pts/3";
     QTest::newRow("elsewhere") << "/tmp/vrd-link" << "/tmp/vrd-link";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("link") << "/proc/self/root/dev/null" << "/dev/null";
 }
 
 void tst_KSR_api::portNames()
@@ -84,6 +86,36 @@ void tst_KSR_api::workerFailureKeepsLastAnswer()
 
     QCOMPARE(int(port.serial->SendAndRead({}, &port.lastAnswer, 10)), int(VRD5300_ERR_PORT_NOT_OPEN));
     QCOMPARE(int(port.serial->InitSerialPort("/dev/does-not-exist-vrd", 115200)), int(VRD5300_ERR_PORT_OPEN_FAILED));
+}
+
+void tst_KSR_api::lostLineClosesThePort()
+{
+    // the far end goes away between two requests, and in the middle of one
+    for (const bool duringExchange : {false, true}) {
+        ScriptedLine line;
+        VRDHandleIntern_t port;
+        port.frameProcessor = std::make_unique<KSR_processSerialFrame>();
+        port.serial = std::make_unique<serialclass>();
+        QCOMPARE(int(port.serial->InitSerialPort(line.portName(), 115200)), 0);
+        const std::vector<uint8_t> request = bytes(TestBytes::request("D2 00 00"));
+        VRD5300_Result_t worker = VRD5300_OK;
+        if (duringExchange) {
+            line.setReply([&line](const QByteArray&) {
+                line.hangupSoon();
+                return QList<ScriptedLine::Piece>{};
+            });
+        } else {
+            line.answerAlways(ScriptedLine::sd2(QByteArray::fromHex("D2 00 00 00 07")));
+            QCOMPARE(int(KSR_api::sendAndReadCommand(port, request, 200, &worker)), 0);
+            line.hangup();
+        }
+        // this request and every later one: the worker reports a port that is not open
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(int(KSR_api::sendAndReadCommand(port, request, 1000, &worker)), 27);
+            QCOMPARE(int(worker), int(VRD5300_ERR_PORT_NOT_OPEN));
+        }
+        QCOMPARE(int(port.serial->CloseSerialPort()), 0);
+    }
 }
 
 namespace {

@@ -51,6 +51,7 @@ private slots:
     void answerSplitAtEveryByte();
     void truncatedProductCodeRegistersNothing();
     void babblingLineIsBounded();
+    void requestWaitsForQuietAfterTheLastByte();
     void frameDecodersOnTheirOwn();
 
 private:
@@ -75,6 +76,7 @@ void tst_VRD5300_answers::init()
     m_line.babble(false);
     m_line.setReply({});
     m_line.takeRequests();
+    m_line.takeQuietBeforeRequests();
 }
 
 void tst_VRD5300_answers::commonRoad_data()
@@ -289,10 +291,28 @@ void tst_VRD5300_answers::babblingLineIsBounded()
     uint32_t serial = 0;
     QCOMPARE(int(VRD5300_getSerialNumber(m_h, &serial, DEV, 50)), int(VRD5300_ERR_NO_VALID_ANSWER));
     m_line.babble(false);
-    QTest::qWait(50);
     m_line.answerAlways(ScriptedLine::sd2(h("D2 00 01 E2 40")));
-    QCOMPARE(int(VRD5300_getSerialNumber(m_h, &serial, DEV, T)), 0);
+    // once the junk still under way has gone, the line answers again
+    QTRY_COMPARE(int(VRD5300_getSerialNumber(m_h, &serial, DEV, T)), 0);
     QCOMPARE(serial, 123456u);
+}
+
+void tst_VRD5300_answers::requestWaitsForQuietAfterTheLastByte()
+{
+    // The answer is followed by a stray tail while the caller already has its
+    // answer; the next request must still keep 10 ms away from that tail.
+    const QByteArray answer = ScriptedLine::sd2(h("D2 00 01 E2 40"));
+    m_line.setReply([answer](const QByteArray&) {
+        return QList<ScriptedLine::Piece>{{answer, 0}, {h("00 11 22"), 4}, {h("33"), 3}};
+    });
+    uint32_t serial = 0;
+    QCOMPARE(int(VRD5300_getSerialNumber(m_h, &serial, DEV, T)), 0);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(int(VRD5300_getSerialNumber(m_h, &serial, DEV, T)), 0);
+    const QList<qint64> quiet = m_line.takeQuietBeforeRequests();
+    QCOMPARE(quiet.size(), 6);
+    for (int i = 1; i < quiet.size(); ++i)
+        QVERIFY2(quiet[i] >= 10000, qPrintable(QStringLiteral("request %1 came %2 us after the last byte").arg(i).arg(quiet[i])));
 }
 
 void tst_VRD5300_answers::frameDecodersOnTheirOwn()

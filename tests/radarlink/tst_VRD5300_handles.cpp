@@ -28,6 +28,23 @@ QByteArray serialAnswer(quint32 serial)
         p.append(char(serial >> s));
     return ScriptedLine::sd2(p);
 }
+
+// serial-number and product-information requests, each answered after `delayMs`
+void answerSerialAndProduct(ScriptedLine& line, int delayMs = 0)
+{
+    line.setReply([delayMs](const QByteArray& request) {
+        const bool product = quint8(request[6]) == 0xD6;
+        return QList<ScriptedLine::Piece>{
+            {product ? ScriptedLine::sd2(QByteArray::fromHex("D6 14 B4")) : serialAnswer(3), delayMs}};
+    });
+}
+
+// Exchanges in the two tests below take this long, far longer than the
+// calling thread can be held up between looking at the line and calling, even
+// on a loaded machine: only the call in flight (and rarely one more) can slip in.
+constexpr int slowAnswerMs = 100;
+
+bool isProductRequest(const QByteArray& request) { return quint8(request[6]) == 0xD6; }
 }  // namespace
 
 class tst_VRD5300_handles : public QObject {
@@ -45,6 +62,9 @@ private slots:
     void threadsShareOneHandle();
     void twoPortsAtOnce();
     void closeRacesWithCommands();
+    void closeIsNotStarvedByLoopingThreads();
+    void singleCallWaitsOnlyForTheCallInFlight();
+    void closedHandleStaysDeadAfterReopening();
 };
 
 void tst_VRD5300_handles::openArguments()
@@ -95,6 +115,18 @@ void tst_VRD5300_handles::twoSpellingsAreOnePort()
     QCOMPARE(int(open(&a, shortName)), 0);
     QCOMPARE(int(open(&b, line.portName())), int(VRD5300_ERR_PORT_ALREADY_OPEN));
     QCOMPARE(int(open(&b, "/dev//" + shortName)), int(VRD5300_ERR_PORT_ALREADY_OPEN));
+    // a link to the device, as /dev/serial/by-id/ holds them, and a link to that link
+    QTemporaryDir dir;
+    const QString link = dir.filePath("usb-Bridge_0001-if00-port0");
+    const QString linkToLink = dir.filePath("vrd5300");
+    QVERIFY(QFile::link(line.portName(), link));
+    QVERIFY(QFile::link(link, linkToLink));
+    QCOMPARE(int(open(&b, link)), int(VRD5300_ERR_PORT_ALREADY_OPEN));
+    QCOMPARE(int(open(&b, linkToLink)), int(VRD5300_ERR_PORT_ALREADY_OPEN));
+    QCOMPARE(int(VRD5300_exitComPort(a)), 0);
+    // and the other way round: opened through the link, the device is taken
+    QCOMPARE(int(open(&a, link)), 0);
+    QCOMPARE(int(open(&b, line.portName())), int(VRD5300_ERR_PORT_ALREADY_OPEN));
     QCOMPARE(int(VRD5300_exitComPort(a)), 0);
 }
 
@@ -153,7 +185,9 @@ void tst_VRD5300_handles::staleHandle()
 
 void tst_VRD5300_handles::closeWhileAnotherThreadWaits()
 {
-    // A holds the handle in a slow exchange; the closer queues first, then B.
+    // A holds the handle in a slow exchange; then the close comes, and B: the
+    // close waits for A alone, and B is turned away, whether it queued before
+    // the close marked the port or after.
     ScriptedLine line;
     line.setReply([](const QByteArray&) { return QList<ScriptedLine::Piece>{{serialAnswer(5), 900}}; });
     VRD5300Handle* h = nullptr;
@@ -166,7 +200,6 @@ void tst_VRD5300_handles::closeWhileAnotherThreadWaits()
     int requests = 0;  // once A's request is on the line, A is in its exchange and holds the handle
     QTRY_VERIFY((requests += line.takeRequests().size()) > 0);
     std::thread tc([&] { closed = VRD5300_exitComPort(h); });
-    QTest::qWait(300);
     std::thread tb([&] {
         uint32_t s = 0;
         b = VRD5300_getSerialNumber(h, &s, DEV, 1000);
@@ -177,6 +210,7 @@ void tst_VRD5300_handles::closeWhileAnotherThreadWaits()
     QCOMPARE(a.load(), 0);
     QCOMPARE(closed.load(), 0);
     QCOMPARE(b.load(), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+    QCOMPARE(line.takeRequests().size(), 0);
 }
 
 void tst_VRD5300_handles::nullHandleDoesNotWaitForTheLock()
@@ -191,7 +225,8 @@ void tst_VRD5300_handles::nullHandleDoesNotWaitForTheLock()
         VRD5300_getSerialNumber(h, &s, DEV, 1000);
         done = true;
     });
-    QTest::qWait(50);
+    int requests = 0;  // the holder's request is on the line: it holds the handle
+    QTRY_VERIFY((requests += line.takeRequests().size()) > 0);
     uint32_t s = 0;
     QCOMPARE(int(VRD5300_getSerialNumber(nullptr, &s, DEV, 1000)), 35);
     QVERIFY(!done);  // answered while the other call still held the handle
@@ -268,7 +303,7 @@ void tst_VRD5300_handles::closeRacesWithCommands()
     line.answerAlways(serialAnswer(3));
     VRD5300Handle* h = nullptr;
     QCOMPARE(int(open(&h, line.portName())), 0);
-    std::atomic<int> bad{0};
+    std::atomic<int> bad{0}, calls{0};
     std::atomic<bool> go{true};
     std::vector<std::thread> pool;
     for (int t = 0; t < 3; ++t)
@@ -280,9 +315,10 @@ void tst_VRD5300_handles::closeRacesWithCommands()
                     break;
                 if (r != 0)
                     ++bad;
+                ++calls;
             }
         });
-    QTest::qWait(150);
+    QTRY_VERIFY(calls > 6);
     const int closers = 2;
     std::atomic<int> zero{0}, three{0};
     std::vector<std::thread> close;
@@ -296,6 +332,102 @@ void tst_VRD5300_handles::closeRacesWithCommands()
     QCOMPARE(bad.load(), 0);
     QCOMPARE(zero.load(), 1);
     QCOMPARE(three.load(), 1);
+}
+
+void tst_VRD5300_handles::closeIsNotStarvedByLoopingThreads()
+{
+    // Three threads come back for the handle the moment they leave it; the
+    // close waits only for the call in flight, and no call starts after it.
+    ScriptedLine line;
+    answerSerialAndProduct(line, slowAnswerMs);
+    for (int round = 0; round < 2; ++round) {
+        VRD5300Handle* h = nullptr;
+        QCOMPARE(int(open(&h, line.portName())), 0);
+        std::atomic<int> calls{0};
+        std::atomic<int> afterClose{0};
+        std::atomic<bool> closed{false};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < 3; ++t)
+            pool.emplace_back([&] {
+                for (;;) {
+                    uint32_t s = 0;
+                    const int r = VRD5300_getSerialNumber(h, &s, DEV, 1000);
+                    if (r == int(VRD5300_ERR_HANDLE_NOT_REGISTERED))
+                        break;
+                    ++calls;
+                    if (closed)
+                        ++afterClose;
+                }
+            });
+        QTRY_VERIFY(calls > 3);
+        line.takeRequests();
+        QCOMPARE(int(VRD5300_exitComPort(h)), 0);
+        closed = true;
+        // at most the call in flight and one that had just begun went out meanwhile
+        const int sent = line.takeRequests().size();
+        for (std::thread& t : pool)
+            t.join();
+        QVERIFY2(sent <= 2, qPrintable(QStringLiteral("%1 requests went out while the close waited").arg(sent)));
+        QCOMPARE(afterClose.load(), 0);
+    }
+}
+
+void tst_VRD5300_handles::singleCallWaitsOnlyForTheCallInFlight()
+{
+    ScriptedLine line;
+    answerSerialAndProduct(line, slowAnswerMs);
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(open(&h, line.portName())), 0);
+    std::atomic<bool> go{true};
+    std::atomic<int> calls{0};
+    std::thread looper([&] {
+        while (go) {
+            uint32_t s = 0;
+            VRD5300_getSerialNumber(h, &s, DEV, 1000);
+            ++calls;
+        }
+    });
+    const auto stop = qScopeGuard([&] {
+        go = false;
+        looper.join();
+        VRD5300_exitComPort(h);
+    });
+    QTRY_VERIFY(calls > 2);
+    for (int i = 0; i < 6; ++i) {
+        line.takeRequests();
+        uint16_t code = 0;
+        QCOMPARE(int(VRD5300_getProductInfo(h, &code, DEV, 1000)), 0);
+        QCOMPARE(code, uint16_t(0x14B4));
+        const QList<QByteArray> sent = line.takeRequests();
+        int at = 0;
+        while (at < sent.size() && !isProductRequest(sent[at]))
+            ++at;
+        QVERIFY(at < sent.size());
+        // ahead of it: the looper's call in flight, and one that had just begun
+        QVERIFY2(at <= 2, qPrintable(QStringLiteral("%1 of the looper's calls went first").arg(at)));
+    }
+}
+
+void tst_VRD5300_handles::closedHandleStaysDeadAfterReopening()
+{
+    ScriptedLine line;
+    answerSerialAndProduct(line);
+    VRD5300Handle* stale = nullptr;
+    QCOMPARE(int(open(&stale, line.portName())), 0);
+    QCOMPARE(int(VRD5300_exitComPort(stale)), 0);
+    QSet<VRD5300Handle*> seen{stale};
+    for (int i = 0; i < 100; ++i) {
+        VRD5300Handle* h = nullptr;
+        QCOMPARE(int(open(&h, line.portName())), 0);
+        QVERIFY(!seen.contains(h));
+        seen.insert(h);
+        uint32_t s = 0;
+        QCOMPARE(int(VRD5300_getSerialNumber(stale, &s, DEV, 100)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+        QCOMPARE(int(VRD5300_exitComPort(stale)), int(VRD5300_ERR_HANDLE_NOT_REGISTERED));
+        // the stale handle's close did not touch the new port
+        QCOMPARE(int(VRD5300_getSerialNumber(h, &s, DEV, 100)), 0);
+        QCOMPARE(int(VRD5300_exitComPort(h)), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_VRD5300_handles)

@@ -111,6 +111,7 @@ private slots:
     void cwFrequencyOutOfRangeSendsNothing();
     void resetWithoutAnswer();
     void hangupGivesErrorsThenCloses();
+    void babblingLineEndsSoon();
 
 private:
     SimModule* m_sim = nullptr;
@@ -465,12 +466,46 @@ void tst_VRD5300_sim::hangupGivesErrorsThenCloses()
     uint32_t serial = 0;
     QCOMPARE(int(VRD5300_getSerialNumber(h, &serial, DEV, T)), 0);
     QVERIFY(sim.ok("fault hangup"));
+    // every command reports the lost line, the reset too (it expects no answer,
+    // but a line that is gone is no silent module)
     VRD5300_TargetList_t l{};
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(VRD5300_getSerialNumber(h, &serial, DEV, T) != 0);
-        QVERIFY(VRD5300_getTargetList(h, &l, DEV, T) != 0);
+        QCOMPARE(int(VRD5300_resetSensor(h, DEV)), int(VRD5300_ERR_NO_VALID_ANSWER));
+        QCOMPARE(int(VRD5300_getSerialNumber(h, &serial, DEV, T)), int(VRD5300_ERR_NO_VALID_ANSWER));
+        QCOMPARE(int(VRD5300_getTargetList(h, &l, DEV, T)), int(VRD5300_ERR_NO_VALID_ANSWER));
+        QCOMPARE(int(VRD5300_StartAcquisition(h, DEV, T)), int(VRD5300_ERR_NO_VALID_ANSWER));
     }
-    QCOMPARE(int(VRD5300_resetSensor(h, DEV)), 0);
+    QCOMPARE(int(VRD5300_exitComPort(h)), 0);
+}
+
+void tst_VRD5300_sim::babblingLineEndsSoon()
+{
+    // A line that never falls quiet: the call gives up on waiting for quiet
+    // after its time-out and on collecting after its time-out plus the line
+    // time of its answer, far from the seconds a babbling line used to cost.
+    SimModule sim;
+    QVERIFY(sim.start());
+    QVERIFY(sim.ok("set linerate 256000"));
+    const QByteArray name = sim.portName().toUtf8();
+    VRD5300Handle* h = nullptr;
+    QCOMPARE(int(VRD5300_initComPort(&h, name.constData(), name.size(), VRD5300_BAUDRATE_256000)), 0);
+    QVERIFY(sim.ok("fault babble"));
+    constexpr uint32_t timeout = 100;
+    VRD5300_RawData_t d{};
+    VRD5300_TargetList_t l{};
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        // mostly 27; now and then the junk holds a telegram with a right
+        // checksum by chance, which its checks then refuse
+        QVERIFY(VRD5300_getRawData(h, &d, DEV, timeout) != VRD5300_OK);
+        QVERIFY(VRD5300_getTargetList(h, &l, DEV, timeout) != VRD5300_OK);
+        // about 2 x 310 ms; a generous bound, well below the 2 s each call took before
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    }
+    QVERIFY(sim.ok("fault babble off"));
+    uint32_t serial = 0;
+    QTRY_COMPARE(int(VRD5300_getSerialNumber(h, &serial, DEV, T)), 0);
     QCOMPARE(int(VRD5300_exitComPort(h)), 0);
 }
 

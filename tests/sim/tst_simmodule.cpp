@@ -101,6 +101,7 @@ private slots:
     void faults();
     void faultCountsDown();
     void hangupTakesTheLineAway();
+    void babbleNeverFallsSilent();
     void controlErrors_data();
     void controlErrors();
     void standaloneEndsCleanlyOnSignal();
@@ -481,6 +482,29 @@ void TestSimModule::hangupTakesTheLineAway()
     QCOMPARE(sim->command("get address"), QStringLiteral("OK 100"));  // the program runs on
 }
 
+void TestSimModule::babbleNeverFallsSilent()
+{
+    QVERIFY(sim->ok("fault babble"));
+    // 4000 bytes take about 160 ms at 256000 bit/s: they come without a pause
+    const QByteArray junk = line->read(4000, 100, 1000);
+    QVERIFY2(junk.size() >= 4000, qPrintable(QString::number(junk.size())));
+    QVERIFY(junk.count(char(0x16)) > 100 && junk.count(char(0xA2)) > 100 && junk.count(char(0x68)) > 100);
+    // requests are heard, answers drowned
+    sim->takeRequests();
+    QVERIFY(line->write(productInfo));
+    QStringList heard;
+    QTRY_VERIFY((heard += sim->takeRequests()).size() > 0);
+    QCOMPARE(heard, QStringList{SimModule::hex(productInfo)});
+    QVERIFY(sim->ok("fault babble off"));
+    line->read(1 << 20, 100, 100);  // what was still under way
+    QCOMPARE(line->exchange(productInfo, 9), productInfoAnswer);
+    QVERIFY(sim->ok("fault babble"));
+    QVERIFY(line->read(100, 100, 1000).size() >= 100);
+    QVERIFY(sim->ok("fault clear"));
+    line->read(1 << 20, 100, 100);
+    QVERIFY(silent(hex("00")));
+}
+
 void TestSimModule::controlErrors_data()
 {
     QTest::addColumn<QString>("line");
@@ -495,6 +519,7 @@ void TestSimModule::controlErrors_data()
     QTest::newRow("bad count") << "fault refuse 0" << "ERR count must be a positive integer";
     QTest::newRow("bad alter") << "alter param.20 1" << "ERR usage: alter param.<id> <value> | alter clear";
     QTest::newRow("bad hex") << "reply 6" << "ERR usage: reply <hex bytes> | reply clear";
+    QTest::newRow("bad babble") << "fault babble on" << "ERR usage: fault babble [off]";
     QTest::newRow("version") << "set fwversion 2.0.5" << "OK";
 }
 

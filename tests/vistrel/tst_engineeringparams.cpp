@@ -1,6 +1,7 @@
 #include "SensorActionFixture.h"
 
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QSpinBox>
 
 namespace {
@@ -88,6 +89,17 @@ class tst_engineeringparams : public QObject
         for (const Row& r : rows)
             setEditor(r.editor, r.value);
     }
+    // Writing needs the values of the connection in the editors first.
+    void readParameters()
+    {
+        f.run("on_pB_readParamFromEeprom_clicked");
+        QCOMPARE(f.boxes->texts(), QStringList {"Configuration successfully read!"});
+        f.clearRecords();
+    }
+    QString hint()
+    {
+        return f.window->findChild<QLabel*>(QStringLiteral("lb_writeParamToEepromStatus"))->text();
+    }
 
 private slots:
     void init() { QVERIFY(f.connectWindow()); }
@@ -139,6 +151,7 @@ private slots:
         QFETCH(int, k);
         QFETCH(QStringList, expected);
         QFETCH(bool, success);
+        readParameters();
         setAllEditors();
         if (k > 0) {
             const auto call = nthCall(writeCalls() + storeCalls, k);
@@ -153,6 +166,52 @@ private slots:
         // Polling resumes after the message, failure or not.
         QCOMPARE(f.acquisitionSwitches(), QList<bool>({false, true}));
         QCOMPARE(f.emitsAtBox, QVector<int>({1}));
+    }
+
+    // The editors show placeholders until the module's values are read:
+    // writing them would store zero IQ corrections in the module's flash.
+    void writingWaitsForTheValuesOfThisConnection()
+    {
+        for (QWidget* w : editors())
+            QVERIFY(!w->isEnabled());
+        QVERIFY(!hint().isEmpty());
+        setAllEditors();
+        f.run("on_pB_writeParamToEeprom_clicked");
+        QCOMPARE(f.actionCalls(), QStringList());
+        QCOMPARE(f.boxes->count(), 0);
+        QCOMPARE(f.acquisition->count(), 0);
+
+        // A failed read leaves writing off.
+        f.fake().failNext(QStringLiteral("getParameterF32"), 7);
+        f.run("on_pB_readParamFromEeprom_clicked");
+        QCOMPARE(f.boxes->texts(), QStringList {cantRead});
+        for (QWidget* w : editors())
+            QVERIFY(!w->isEnabled());
+        f.clearRecords();
+        f.run("on_pB_writeParamToEeprom_clicked");
+        QCOMPARE(f.actionCalls(), QStringList());
+
+        readParameters();
+        for (QWidget* w : editors())
+            QVERIFY(w->isEnabled());
+        QCOMPARE(hint(), QString());
+        setAllEditors();
+        f.run("on_pB_writeParamToEeprom_clicked");
+        QCOMPARE(f.actionCalls(), writeCalls() + storeCalls);
+
+        // The next connection starts over.
+        f.window->findChild<QAction*>(QStringLiteral("actionDisconnect"))->trigger();
+        for (QWidget* w : editors())
+            QVERIFY(!w->isEnabled());
+        QCOMPARE(hint(), QString());
+        f.window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(TestMainWindow::worker(*f.window), 5000);
+        for (QWidget* w : editors())
+            QVERIFY(!w->isEnabled());
+        QVERIFY(!hint().isEmpty());
+        f.clearRecords();
+        f.run("on_pB_writeParamToEeprom_clicked");
+        QCOMPARE(f.actionCalls(), QStringList());
     }
 
     void validation_data()

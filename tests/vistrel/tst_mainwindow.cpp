@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "sensor/aboutdialog.h"
+#include "live/PlotTestSupport.h"
 #include "live/serialportlist.h"
 #include "resources/vistrelresources.h"
 
@@ -22,6 +23,7 @@
 #include "live/targettablemodel.h"
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 #include <cfloat>
@@ -76,6 +78,17 @@ private:
             dialog->accept();
         });
         find<QAction>(QStringLiteral("actionConnect"))->trigger();
+    }
+
+    // A port whose device node is a file of the test's own, offered by the chooser.
+    QString devicePort(const QTemporaryDir& dir)
+    {
+        const QString node = dir.filePath(QStringLiteral("ttyVRD"));
+        QFile file(node);
+        if (!file.open(QIODevice::WriteOnly))
+            qWarning() << "cannot create" << node;
+        SerialPortList::setEnumerator([node] { return QList<SerialPortEntry> {{node, QStringLiteral("Silicon Labs")}}; });
+        return node;
     }
 
     void setState(const QString& state, ModalBoxWatcher& watcher)
@@ -285,6 +298,10 @@ private slots:
         window->activateWindow();
         QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!dock->isHidden());
+        // everything in the dock can be reached, the raw-data mode included
+        QVERIFY(find<QWidget>(QStringLiteral("widgetEngineering"))->isVisible());
+        QVERIFY(find<QCheckBox>(QStringLiteral("checkBoxRawDataMode"))->isVisible());
+        QVERIFY(find<QWidget>(QStringLiteral("gB_setEepromParams"))->isVisible());
         QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(dock->isHidden());
     }
@@ -298,25 +315,28 @@ private slots:
                                     "pB_readBlokageLevel", "pB_setSerialNumber", "pushButtonEnable",
                                     "pushButtonDisable", "actionConfiguration", "actionUpdate_Firmware",
                                     "actionAbout", "actionExit", "actionPlayback"};
-        const QStringList editors = {"sB_setDetLinBin", "dSB_setDetLinThresholdMin", "dSB_setDetLinThresholdMax",
-                                     "sB_setFilteringNbrCycle", "sB_setFilteringNbrHoldCycle",
-                                     "dSB_setFilteringNoiseSpeed", "dSB_setFilteringNoiseRange",
-                                     "dSB_setIQImbaCorrVal_E_F1", "dSB_setIQImbaCorrVal_P_F1",
-                                     "dSB_setIQImbaCorrVal_E_F2", "dSB_setIQImbaCorrVal_P_F2",
-                                     "sB_setBlockageStaticRefI", "sB_setBlockageStaticRefQ",
-                                     "sB_setBlockageDetectionThreshold", "sB_setRangeOffset", "pB_writeParamToEeprom",
-                                     "cb_startAcquisition", "sB_setDAC", "cB_frequencyRegulating",
+        // The engineering parameters become editable only once they have
+        // been read from the module (tst_engineeringparams).
+        const QStringList parameters = {"sB_setDetLinBin", "dSB_setDetLinThresholdMin", "dSB_setDetLinThresholdMax",
+                                        "sB_setFilteringNbrCycle", "sB_setFilteringNbrHoldCycle",
+                                        "dSB_setFilteringNoiseSpeed", "dSB_setFilteringNoiseRange",
+                                        "dSB_setIQImbaCorrVal_E_F1", "dSB_setIQImbaCorrVal_P_F1",
+                                        "dSB_setIQImbaCorrVal_E_F2", "dSB_setIQImbaCorrVal_P_F2",
+                                        "sB_setBlockageStaticRefI", "sB_setBlockageStaticRefQ",
+                                        "sB_setBlockageDetectionThreshold", "sB_setRangeOffset",
+                                        "pB_writeParamToEeprom"};
+        const QStringList editors = {"cb_startAcquisition", "sB_setDAC", "cB_frequencyRegulating",
                                      "dSB_setCwFrequency", "sB_setSerialNumber", "checkBoxRawDataMode"};
         const QStringList config = {"actionRecord", "actionRead_Configuration_from_System",
                                     "actionSend_Configuration_to_System"};
         QTest::newRow("start") << QStringLiteral("start") << (always + QStringList {"actionConnect"})
-                               << (editors + config + QStringList {"actionDisconnect", "menuFrequency_Channel"});
+                               << (parameters + editors + config + QStringList {"actionDisconnect", "menuFrequency_Channel"});
         QTest::newRow("connected") << QStringLiteral("connected") << (always + editors + config + QStringList {"actionDisconnect"})
-                                   << QStringList {"actionConnect"};
+                                   << (parameters + QStringList {"actionConnect"});
         QTest::newRow("start failed") << QStringLiteral("start failed") << (always + editors + QStringList {"actionDisconnect"})
-                                      << (config + QStringList {"actionConnect"});
+                                      << (parameters + config + QStringList {"actionConnect"});
         QTest::newRow("disconnected again") << QStringLiteral("disconnected again") << (always + QStringList {"actionConnect"})
-                                            << (editors + config + QStringList {"actionDisconnect"});
+                                            << (parameters + editors + config + QStringList {"actionDisconnect"});
     }
 
     void enabledStates()
@@ -643,6 +663,93 @@ private slots:
         QCOMPARE(shown.size(), 13);
         for (int i = 1; i < shown.size(); ++i)
             QVERIFY(order == Qt::AscendingOrder ? shown[i - 1] < shown[i] : shown[i - 1] > shown[i]);
+    }
+
+    // ---- a module that stops answering ----
+
+    // A port with a device node that stays: reads that fail are shown, and
+    // the connection stays until they work again.
+    void failingReadsAreShownUntilTheyWorkAgain()
+    {
+        QTemporaryDir dir;
+        const QString node = devicePort(dir);
+        fake().setTargetList(targetList({{10, 0.5f, 40, 1}, {20, -0.5f, 30, 2}}));
+        ModalBoxWatcher watcher;
+        connectModule(watcher, true, node);
+        auto* model = window->targetModel;
+        QTRY_COMPARE_WITH_TIMEOUT(model->index(1, 1).data().toFloat(), 20.0f, 5000);
+
+        fake().setResult(QStringLiteral("getTargetList"), VRD5300_ERR_NO_VALID_ANSWER);
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusLabelMessage->text(), QStringLiteral("Error: Reading Frame"), 5000);
+        // After a second of failures the targets shown are greyed out, not dropped.
+        QTRY_COMPARE_WITH_TIMEOUT(model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray), 5000);
+        QCOMPARE(model->index(1, 1).data().toFloat(), 20.0f);
+        QCOMPARE(model->index(1, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        QVERIFY(!SwplotReplica::dataCurrent(*window->plot));
+        QCOMPARE(window->statusLabelConnection->text(), QStringLiteral("Connected to Port: ") + node);
+        // Still failing several seconds on: the message stays while they last.
+        const int reads = fake().count(QStringLiteral("getTargetList"));
+        QVERIFY(fake().waitForCalls(QStringLiteral("getTargetList"), reads + 60, 20000));
+        QTest::qWait(0);
+        QCOMPARE(window->statusLabelMessage->text(), QStringLiteral("Error: Reading Frame"));
+        QVERIFY(window->handle);
+
+        // The first read that works clears both at once, long before the
+        // message would have timed out (5 s after the last failure).
+        fake().setResult(QStringLiteral("getTargetList"), VRD5300_OK);
+        QTRY_COMPARE_WITH_TIMEOUT(model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::green), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusLabelMessage->text(), QString(), 4000);
+        QCOMPARE(model->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QVERIFY(SwplotReplica::dataCurrent(*window->plot));
+        QVERIFY(watcher.boxes().isEmpty());
+    }
+
+    // A port whose device node has gone ends the connection as Disconnect
+    // does, and says which port was lost.
+    void goneDeviceNodeEndsTheConnection()
+    {
+        QTemporaryDir dir;
+        const QString node = devicePort(dir);
+        fake().setTargetList(targetList({{5, 0.5f, 40, 1}}));
+        ModalBoxWatcher watcher;
+        connectModule(watcher, true, node);
+        QTRY_COMPARE_WITH_TIMEOUT(window->targetModel->index(0, 1).data().toFloat(), 5.0f, 5000);
+        fake().takeCalls();
+
+        QVERIFY(QFile::remove(node));
+        fake().setResult(QStringLiteral("getTargetList"), VRD5300_ERR_NO_VALID_ANSWER);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, 5000);
+        const SeenBox box = watcher.last();
+        QCOMPARE(box.title, QStringLiteral("Vistrel - VRD-5300"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QStringLiteral("Error: Connection to serial port ") + node + QStringLiteral(" lost!"));
+        QVERIFY(box.flags & Qt::WindowStaysOnTopHint);
+        QVERIFY(!window->handle);
+        QVERIFY(!window->serialRead);
+        QCOMPARE(fake().calls().filter(QRegularExpression("^exit")), (QStringList {"exitSystem(100)", "exitComPort()"}));
+        QCOMPARE(window->statusLabelConnection->text(), QStringLiteral("Disconnected"));
+        QVERIFY(find<QAction>(QStringLiteral("actionConnect"))->isEnabled());
+        QVERIFY(!find<QAction>(QStringLiteral("actionDisconnect"))->isEnabled());
+        QVERIFY(!find<QAction>(QStringLiteral("actionRecord"))->isEnabled());
+        // The last targets stay in view, greyed; the next ones drawn are current.
+        QCOMPARE(window->targetModel->index(0, 1).data().toFloat(), 5.0f);
+        QCOMPARE(window->targetModel->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+        QVERIFY(!SwplotReplica::dataCurrent(*window->plot));
+        window->slotSetDataGrid(targetList({{10, 0.5f, 40, 1}}), {});
+        QCOMPARE(window->targetModel->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::green));
+
+        // The port comes back: a new connection starts afresh.
+        QFile file(node);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        fake().setResult(QStringLiteral("getTargetList"), VRD5300_OK);
+        connectModule(watcher, true, node);
+        QVERIFY(window->serialRead);
+        QVERIFY(SwplotReplica::dataCurrent(*window->plot));
+        QCOMPARE(window->statusLabelConnection->text(), QStringLiteral("Connected to Port: ") + node);
+        QTest::qWait(300);
+        QCOMPARE(watcher.count(), 1);
+        QVERIFY(window->handle);
     }
 
     // ---- status bar ----

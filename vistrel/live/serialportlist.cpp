@@ -35,6 +35,21 @@ void SerialPortList::setEnumerator(std::function<QList<SerialPortEntry>()> funct
     enumerator() = std::move(function);
 }
 
+QString SerialPortList::systemLocation(const QString& portName)
+{
+#ifdef _WIN32
+    Q_UNUSED(portName)
+    return QString();
+#else
+    if (portName.isEmpty())
+        return QString();
+    if (portName.startsWith(QLatin1Char('/')) || portName.startsWith(QLatin1String("./"))
+        || portName.startsWith(QLatin1String("../")))
+        return portName;
+    return QStringLiteral("/dev/") + portName;
+#endif
+}
+
 void SerialPortList::fill(QComboBox* comboBox, QMultiMap<QString, QString>& portsByManufacturer)
 {
     QStringList names;

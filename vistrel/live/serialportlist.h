@@ -25,6 +25,11 @@ QList<SerialPortEntry> enumerate();
 // Replaces the enumeration (tests); an empty function restores the system's.
 void setEnumerator(std::function<QList<SerialPortEntry>()> enumerator);
 
+// Where the system keeps the port a name opens, as the serial port resolves
+// it ("ttyUSB0" is /dev/ttyUSB0, a path stays as it is); empty where ports
+// have no device node to look at (Windows).
+QString systemLocation(const QString& portName);
+
 // Enumerates once, fills `portsByManufacturer` and the combo box, and makes
 // the first "Silicon Labs" port current if there is one.
 void fill(QComboBox* comboBox, QMultiMap<QString, QString>& portsByManufacturer);

@@ -2,14 +2,16 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QTimer>
 
 #include <cstring>
 
-serialread::serialread(VRD5300Handle* handle)
+serialread::serialread(VRD5300Handle* handle, const QString& portLocation)
     : QObject(nullptr)
     , handle(handle)
+    , portLocation(portLocation)
 {
     // Queued signals need both names known before their first emission.
     registerAcquisitionMetaTypes();
@@ -24,6 +26,8 @@ serialread::serialread(VRD5300Handle* handle)
     // Timers can only be stopped in their own thread: stop it there as the
     // thread winds down, after its last cycle.
     connect(&workerThread, &QThread::finished, cycleTimer, &QTimer::stop, Qt::DirectConnection);
+    connect(&workerThread, &QThread::finished, cycleTimer,
+            [this] { workerThreadEnded.store(true, std::memory_order_release); }, Qt::DirectConnection);
 
     moveToThread(&workerThread);
     workerThread.start(QThread::InheritPriority);
@@ -38,6 +42,7 @@ serialread::~serialread()
         workerThread.terminate();
         workerThread.wait();
     }
+    workerThreadEnded.load(std::memory_order_acquire);
 }
 
 bool serialread::setRecorder(FrameRecorder* newRecorder)
@@ -72,19 +77,18 @@ void serialread::slotStartTimer()
 void serialread::slotTargetListTimeOut()
 {
     QMutexLocker lock(&mutex);
-    QElapsedTimer clock;
-    clock.start();
+    cycleClock.start();
 
     // Raw data is read under the same pause and busy flag as target lists:
     // the main window's own commands must never run beside a poll.
-    if (acquisitionEnabled) {
+    if (acquisitionEnabled && !portGone) {
         if (rawDataMode)
             readRawData();
         else
             readTargetList();
     }
 
-    const auto elapsed = uint32_t(clock.elapsed());
+    const auto elapsed = uint32_t(cycleClock.elapsed());
     recordWorkingTime(elapsed);
     cycleTimer->start(rearmDelay(cyclePeriodMs, elapsed));
 }
@@ -96,9 +100,10 @@ void serialread::readRawData()
     busy = false;
     if (rc != VRD5300_OK) {
         qDebug().nospace() << "Err: VRD5300_getRawData " << rc;
-        emit signalWriteStatusbar(QStringLiteral("Error: Reading Frame"));
+        readFailed();
         return;
     }
+    readSucceeded();
     if (recorder && !storeFrame(&rawData, sizeof rawData))
         emit signalWriteStatusbar(QStringLiteral("Error: Recording Frame"));
 }
@@ -112,13 +117,49 @@ void serialread::readTargetList()
         qDebug().nospace() << "Err: VRD5300_getTargetList " << rc;
         busy = false;
         qDebug() << "TargetList error";
+        readFailed();
         return;
     }
+    readSucceeded();
     emit signalUpdateBlockageDetection(targetList.blockageFlag != 0);
     busy = false;
     emit signalPlotTargetData(targetList);
     if (recorder && !storeFrame(&targetList, sizeof targetList))
         emit signalWriteStatusbar(QStringLiteral("Recording Error..."));
+}
+
+void serialread::readFailed()
+{
+    // Said again with every failure, so that it stays in view while they last.
+    emit signalWriteStatusbar(QString::fromLatin1(readFailureText));
+    if (!readFailing) {
+        readFailing = true;
+        // The line has been failing since this cycle began.
+        failingSince = cycleClock;
+        emit signalReadFailing(true);
+    }
+    if (!targetDataStale && failingSince.elapsed() >= staleAfterMs) {
+        targetDataStale = true;
+        emit signalTargetDataStale(true);
+    }
+    // An unplugged bridge takes its device node with it; a module that is
+    // merely silent leaves it in place and is tried again.
+    if (!portGone && !portLocation.isEmpty() && !QFileInfo::exists(portLocation)) {
+        portGone = true;
+        emit signalPortGone();
+    }
+}
+
+void serialread::readSucceeded()
+{
+    if (!readFailing)
+        return;
+    readFailing = false;
+    if (targetDataStale) {
+        targetDataStale = false;
+        emit signalTargetDataStale(false);
+    }
+    emit signalReadFailing(false);
 }
 
 bool serialread::storeFrame(const void* data, uint nrOfBytes)

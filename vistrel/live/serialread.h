@@ -6,6 +6,7 @@
 #include "VRD5300.h"
 #include "targetlistmetatype.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -21,7 +22,9 @@ class serialread : public QObject
     Q_OBJECT
 
 public:
-    explicit serialread(VRD5300Handle* handle);
+    // `portLocation` is the device node of the open port, looked at after a
+    // failed read; empty: never looked at.
+    explicit serialread(VRD5300Handle* handle, const QString& portLocation = QString());
     ~serialread() override;
 
     // Called from the GUI thread. Waits for a running cycle, so that no
@@ -33,6 +36,10 @@ public:
     std::atomic<bool> busy {false};
 
     static constexpr uint32_t readTimeoutMs = 300;
+    // The status-bar text of a failed read, of either kind.
+    static constexpr const char* readFailureText = "Error: Reading Frame";
+    // Reads that have failed this long make the last target list a stale one.
+    static constexpr int staleAfterMs = 1000;
 
     // Delay of the next cycle after one whose work took `elapsedMs`.
     static int rearmDelay(int32_t periodMs, uint32_t elapsedMs);
@@ -44,6 +51,14 @@ signals:
     void signalWriteStatusbar(QString Status);
     void signalWriteElapsedTime(uint32_t ElapsedTime);
     void signalUpdateBlockageDetection(bool blockage);
+    // Reads of the module have begun to fail (true) or succeed again (false).
+    void signalReadFailing(bool failing);
+    // The last target list is no longer current: reads have failed for
+    // staleAfterMs (true); false with the first read that succeeds after that.
+    void signalTargetDataStale(bool stale);
+    // The port's device node has gone after a failed read: the module was
+    // unplugged. The worker sends no request from then on.
+    void signalPortGone();
 
 public slots:
     void slotTargetListTimeOut();
@@ -56,12 +71,20 @@ private:
 
     void readRawData();
     void readTargetList();
+    // What a read's result says about the line, whichever record it was.
+    void readFailed();
+    void readSucceeded();
     // Hands one record to the recorder; false when it was not stored.
     bool storeFrame(const void* data, uint nrOfBytes);
     // Counts one cycle's working time and reports the mean every tenth cycle.
     void recordWorkingTime(uint32_t elapsedMs);
 
     QThread workerThread;
+    // Set by the worker thread as its last act, read after the join: the
+    // framework joins threads in a way the thread checker cannot see, so
+    // this makes the order of the thread's end and the worker's deletion
+    // visible to it.
+    std::atomic<bool> workerThreadEnded {false};
     QMutex mutex;
     VRD5300Handle* handle;
     uint8_t cycleCount = 0;
@@ -73,4 +96,10 @@ private:
     VRD5300_RawData_t rawData {};
     VRD5300_TargetList_t targetList {};
     QTimer* cycleTimer = nullptr;
+    QString portLocation;
+    QElapsedTimer cycleClock;
+    QElapsedTimer failingSince;
+    bool readFailing = false;
+    bool targetDataStale = false;
+    bool portGone = false;
 };

@@ -41,16 +41,17 @@ firmwareUpdateThread::firmwareUpdateThread(const QString& programPath, const QSt
 
 firmwareUpdateThread::~firmwareUpdateThread()
 {
-    if (!isRunning())
-        return;
-    // run() ends the flasher when it sees the request, so the wait normally
-    // returns; forced termination stays the very last resort.
-    requestInterruption();
-    quit();
-    if (!wait(1000 + pollMs * 5)) {
-        terminate();
-        wait(100);
+    if (isRunning()) {
+        // run() ends the flasher when it sees the request, so the wait
+        // normally returns; forced termination stays the very last resort.
+        requestInterruption();
+        quit();
+        if (!wait(1000 + pollMs * 5)) {
+            terminate();
+            wait(100);
+        }
     }
+    m_runEnded.load(std::memory_order_acquire);
 }
 
 QStringList firmwareUpdateThread::splitOutput(const QByteArray& bytes)
@@ -74,6 +75,12 @@ int firmwareUpdateThread::progressSteps(const QByteArray& bytes)
 
 void firmwareUpdateThread::run()
 {
+    // Declared first, so that it goes last, after every other local of the run.
+    struct EndOfRun {
+        std::atomic<bool>& ended;
+        ~EndOfRun() { ended.store(true, std::memory_order_release); }
+    } endOfRun {m_runEnded};
+
     QFile log(QStringLiteral("Firmwareupdate.log"));
     openLog(log);
 

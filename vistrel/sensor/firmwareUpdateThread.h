@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
+
 class QFile;
 
 // Runs the external flasher for one flash run and follows its output.
@@ -51,4 +53,10 @@ private:
     QStringList arguments;
     int m_silenceLimitMs = defaultSilenceLimitMs;
     int m_silenceNoticeMs = defaultSilenceNoticeMs;
+    // Set as run()'s very last act and read by the destructor: it hands what
+    // run() touched back to the thread that frees the object. wait() gives
+    // the same guarantee, but through Qt's own futexes, which the thread
+    // checker cannot see; this keeps the worker checkable without
+    // suppressing it.
+    std::atomic<bool> m_runEnded {false};
 };

@@ -44,6 +44,9 @@ const QRgb plotBackground = qRgb(250, 250, 250);
 class SwplotReplica
 {
 public:
+    // Whether the plot shows its targets as current (for the plot's users' tests).
+    static bool dataCurrent(const swplot& plot) { return plot.dataCurrent; }
+
     static QImage drawnAfresh(const swplot& like)
     {
         swplot fresh;

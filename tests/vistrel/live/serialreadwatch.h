@@ -3,6 +3,7 @@
 
 #include "live/serialread.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -22,9 +23,34 @@ struct Watch {
     std::atomic<int> statusCount {0};
     std::atomic<int> elapsedCount {0};
     std::atomic<int> stopCount {0};
+    // What the worker said about the line, with the milliseconds since attach().
+    QStringList line;
+    QList<qint64> lineAt;
+    std::atomic<int> lineCount {0};
+    QElapsedTimer clock;
+
+    QStringList lineEvents() const
+    {
+        QMutexLocker l(&lock);
+        return line;
+    }
 
     void attach(serialread* worker)
     {
+        clock.start();
+        auto said = [this](const QString& event) {
+            QMutexLocker l(&lock);
+            line << event;
+            lineAt << clock.elapsed();
+            events << event;
+            ++lineCount;
+        };
+        QObject::connect(worker, &serialread::signalReadFailing, worker,
+                         [said](bool failing) { said(QStringLiteral("failing %1").arg(failing)); }, Qt::DirectConnection);
+        QObject::connect(worker, &serialread::signalTargetDataStale, worker,
+                         [said](bool stale) { said(QStringLiteral("stale %1").arg(stale)); }, Qt::DirectConnection);
+        QObject::connect(worker, &serialread::signalPortGone, worker,
+                         [said] { said(QStringLiteral("port gone")); }, Qt::DirectConnection);
         QObject::connect(worker, &serialread::signalUpdateBlockageDetection, worker, [this, worker](bool blockage) {
             QMutexLocker l(&lock);
             events << QStringLiteral("blockage %1 busy %2").arg(blockage).arg(worker->busy.load());

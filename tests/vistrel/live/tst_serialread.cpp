@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -206,7 +207,7 @@ private slots:
         QCOMPARE(blockage.first(), false);
     }
 
-    void failedReadEmitsNothing()
+    void failedReadEmitsNoList()
     {
         fake.setResult("getTargetList", VRD5300_ERR_NO_VALID_ANSWER);
         QTest::ignoreMessage(QtDebugMsg, "Err: VRD5300_getTargetList 27");
@@ -217,9 +218,92 @@ private slots:
         QVERIFY(fake.waitForCalls("getTargetList", 3, 5000));
         invoke("slotSetAcquisition", false);
         QMutexLocker l(&watch->lock);
-        QCOMPARE(watch->events, QStringList());
-        QCOMPARE(watch->status, QStringList());
+        // The line is said to fail once; the status bar hears of every failure.
+        QCOMPARE(watch->events, QStringList {"failing 1"});
+        QCOMPARE(watch->status, QStringList(QVector<QString>(fake.count("getTargetList"), "Error: Reading Frame").toList()));
         QCOMPARE(worker->busy.load(), false);
+    }
+
+    // A line that fails for more than a second makes the last list stale;
+    // the first read that works again says so before its list.
+    void failuresMakeTheListStaleUntilAReadWorks_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("target lists") << false;
+        QTest::newRow("raw data") << true;
+    }
+    void failuresMakeTheListStaleUntilAReadWorks()
+    {
+        QFETCH(bool, raw);
+        const char* function = raw ? "getRawData" : "getTargetList";
+        fake.setTargetList(sampleList(0));
+        create();
+        invoke("slotSetRawDataMode", raw);
+        start();
+        QVERIFY(fake.waitForCalls(function, 2, 5000));
+        fake.setResult(function, VRD5300_ERR_NO_VALID_ANSWER);
+        QTRY_VERIFY_WITH_TIMEOUT(watch->lineCount >= 2, 10000);
+        {
+            QMutexLocker l(&watch->lock);
+            QCOMPARE(watch->line, (QStringList {"failing 1", "stale 1"}));
+            // Counted from the start of the first failing cycle, which comes
+            // before its report by about the read's own time.
+            QVERIFY2(watch->lineAt[1] - watch->lineAt[0] >= serialread::staleAfterMs - int(serialread::readTimeoutMs),
+                     qPrintable(QString::number(watch->lineAt[1] - watch->lineAt[0])));
+            QVERIFY(watch->statusCount >= 2);
+            QCOMPARE(watch->status.last(), QStringLiteral("Error: Reading Frame"));
+        }
+        const int lists = watch->listCount;
+        fake.setResult(function, VRD5300_OK);
+        QTRY_VERIFY_WITH_TIMEOUT(watch->lineCount >= 4, 5000);
+        if (!raw)
+            QTRY_VERIFY_WITH_TIMEOUT(watch->listCount > lists, 5000);
+        invoke("slotSetAcquisition", false);
+        QMutexLocker l(&watch->lock);
+        QCOMPARE(watch->line, (QStringList {"failing 1", "stale 1", "stale 0", "failing 0"}));
+        if (!raw) {
+            const int back = watch->events.indexOf("failing 0");
+            QCOMPARE(watch->events.mid(back - 1, 3), (QStringList {"stale 0", "failing 0", "blockage 0 busy 1"}));
+        }
+    }
+
+    void shortFailureIsNotStale()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "Err: VRD5300_getTargetList 27");
+        QTest::ignoreMessage(QtDebugMsg, "TargetList error");
+        fake.failCall("getTargetList", VRD5300_ERR_NO_VALID_ANSWER, 2);
+        create();
+        start();
+        QVERIFY(fake.waitForCalls("getTargetList", 4, 5000));
+        invoke("slotSetAcquisition", false);
+        QCOMPARE(watch->lineEvents(), (QStringList {"failing 1", "failing 0"}));
+    }
+
+    // A port whose device node has gone is not read again; one that is
+    // still there is, however long it fails.
+    void goneDeviceNodeEndsTheRequests()
+    {
+        QTemporaryDir dir;
+        const QString node = dir.filePath("ttyVRD");
+        QFile file(node);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        fake.setResult("getTargetList", VRD5300_ERR_NO_VALID_ANSWER);
+        worker.reset(new serialread(fake.handle(), node));
+        watch.reset(new Watch);
+        watch->attach(worker.get());
+        start();
+        QVERIFY(fake.waitForCalls("getTargetList", 3, 5000));
+        QVERIFY(!watch->lineEvents().contains("port gone"));
+
+        QVERIFY(QFile::remove(node));
+        QTRY_VERIFY_WITH_TIMEOUT(watch->lineEvents().contains("port gone"), 5000);
+        const int reads = fake.count("getTargetList");
+        // Cycles go on without requests, and the news comes once.
+        const int reports = watch->elapsedCount;
+        QTRY_VERIFY_WITH_TIMEOUT(watch->elapsedCount >= reports + 2, 6000);
+        QCOMPARE(fake.count("getTargetList"), reads);
+        QCOMPARE(watch->lineEvents().count("port gone"), 1);
     }
 
     void pauseStopsRequestsNotCycles()
