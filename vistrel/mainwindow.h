@@ -29,6 +29,8 @@ class QShortcut;
 class serialread;
 class swplot;
 class TargetTableModel;
+class myCamera;
+class qVideoDecoder;
 class VideoPosition;
 class playbackControl;
 class playbackThread;
@@ -183,6 +185,11 @@ private:
     // finished with its save dialog.
     void endRecording();
 
+    // -- the camera dock (mainwindow_cameras.cpp) --
+    void setUpCameraDock();
+    // The decoder's display in the dock in place of the camera panel, or back.
+    void showPlaybackVideo(bool shown);
+
     VRD5300Handle* handle = nullptr;
     Ui::MainWindow* ui;
     AboutDialog* aboutDialog = nullptr;
@@ -212,6 +219,10 @@ private:
     QTimer recordSizeTimer;
     playbackControl* playbackControlWindow = nullptr;
     playbackThread* playbackWorker = nullptr;
+
+    // -- the camera dock (mainwindow_cameras.cpp) --
+    myCamera* cameraPanel = nullptr;
+    qVideoDecoder* videoDecoder = nullptr;
 
     // Exact values read into the F32 editors, with what each editor showed then.
     QHash<const QDoubleSpinBox*, QPair<double, float>> readFloats;
