@@ -132,6 +132,7 @@ private:
     friend class TestViewerE2E;
     friend class TestMainWindowRecording;
     friend class TestRecordingE2E;
+    friend class TestCameraE2E;
 
     // -- the frame (mainwindow.cpp) --
     void showMessage(QMessageBox::Icon icon, const QString& text);

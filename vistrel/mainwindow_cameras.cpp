@@ -19,6 +19,7 @@ void MainWindow::setUpCameraDock()
 {
     cameraPanel = new myCamera(nullptr);
     ui->gridLayout_9->addWidget(cameraPanel);
+    cameraPanel->show();
     videoDecoder = new qVideoDecoder(decoderCycleTimeMs);
     videolabelclass* display = videoDecoder->getVideoLabel();
     ui->gridLayout_9->addWidget(display);
