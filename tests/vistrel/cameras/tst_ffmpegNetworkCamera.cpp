@@ -7,6 +7,7 @@
 #include "PeerProcess.h"
 #include "MessageLog.h"
 #include "PictureCode.h"
+#include "TestThread.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryFile>
@@ -165,17 +166,15 @@ private slots:
         QVERIFY(silent.start(QStringLiteral("silent_listener.py")));
         bool silentOk = true;
         qint64 silentMs = 0;
-        QThread* other = QThread::create([&] {
+        TestThread other([&] {
             ffmpegNetworkCamera client;
             silentMs = timedOpen(client, silent.url(), &silentOk);
         });
-        other->start();
         QThread::msleep(1500);
         // a second opening while the first hangs does not move its deadline
         ffmpegNetworkCamera good;
         QVERIFY(good.openStream(camera.url()));
-        QVERIFY(other->wait(20000));
-        delete other;
+        QVERIFY(other.wait(20000));
         QVERIFY(!silentOk);
         QVERIFY2(silentMs >= 3900 && silentMs < 6500, qPrintable(QString::number(silentMs)));
     }
@@ -216,12 +215,10 @@ private slots:
         ffmpegNetworkCamera client;
         bool ok = true;
         qint64 ms = 0;
-        QThread* opener = QThread::create([&] { ms = timedOpen(client, silent.url(), &ok); });
-        opener->start();
+        TestThread opener([&] { ms = timedOpen(client, silent.url(), &ok); });
         QThread::msleep(300);
         client.requestAbort();
-        QVERIFY(opener->wait(10000));
-        delete opener;
+        QVERIFY(opener.wait(10000));
         QVERIFY(!ok);
         QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
     }
@@ -237,7 +234,7 @@ private slots:
         QVERIFY(relay.command("stall"));
         std::atomic<bool> done {false};
         qint64 ms = 0;
-        QThread* capture = QThread::create([&] {
+        TestThread capture([&] {
             QElapsedTimer clock;
             clock.start();
             // drain what was buffered until a read blocks, then the abort
@@ -248,13 +245,11 @@ private slots:
             done = true;
         });
         QElapsedTimer sinceAbort;
-        capture->start();
         QThread::msleep(1500);
         QVERIFY(client.isCaptureRunning());  // held up in the network
         sinceAbort.start();
         client.requestAbort();
-        QVERIFY(capture->wait(10000));
-        delete capture;
+        QVERIFY(capture.wait(10000));
         QVERIFY2(sinceAbort.elapsed() < 1000, qPrintable(QString::number(sinceAbort.elapsed())));
         QVERIFY(client.captureFrame());  // after the abort: at once, untouched
         QVERIFY(done);

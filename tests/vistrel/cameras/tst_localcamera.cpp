@@ -5,6 +5,7 @@
 #include "videolabelclass.h"
 
 #include "PictureCode.h"
+#include "TestThread.h"
 #include "VideoFileProbe.h"
 
 #include <QAbstractVideoBuffer>
@@ -263,20 +264,18 @@ private slots:
         cam.slotCamTimeout(picturecode::make(0, 640, 480));
         std::atomic<bool> running {true};
         std::atomic<int> encoded {0};
-        QThread* acquisition = QThread::create([&] {
+        TestThread acquisition([&] {
             while (running) {
                 cam.slotEncode();
                 ++encoded;
             }
         });
-        acquisition->start();
         for (int i = 1; i < 60 || encoded < 5; ++i) {
             cam.slotCamTimeout(picturecode::make(i, 640, 480));
             QCoreApplication::processEvents();
         }
         running = false;
-        acquisition->wait();
-        delete acquisition;
+        acquisition.wait();
         const QString video = work.filePath(QStringLiteral("threads.avi"));
         cam.slotStopEncoding(video);
         const VideoFileProbe probe(video);

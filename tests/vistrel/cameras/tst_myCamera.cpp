@@ -12,6 +12,7 @@
 #include "PeerProcess.h"
 #include "MessageLog.h"
 #include "PictureCode.h"
+#include "TestThread.h"
 #include "VideoFileProbe.h"
 
 #include <QComboBox>
@@ -69,16 +70,13 @@ private:
     // The recorder's calls from the acquisition thread.
     static void encodeFromAnotherThread(myCamera& panel, int pictures, int periodMs)
     {
-        QThread* acquisition = QThread::create([&panel, pictures, periodMs] {
+        TestThread acquisition([&panel, pictures, periodMs] {
             for (int i = 0; i < pictures; ++i) {
                 panel.slotEncode();
                 QThread::msleep(periodMs);
             }
         });
-        acquisition->start();
-        while (!acquisition->wait(5))
-            QCoreApplication::processEvents();
-        delete acquisition;
+        QVERIFY(acquisition.wait());
     }
 
 private slots:

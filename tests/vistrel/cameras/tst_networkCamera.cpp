@@ -7,6 +7,7 @@
 #include "PeerProcess.h"
 #include "MessageLog.h"
 #include "PictureCode.h"
+#include "TestThread.h"
 #include "VideoFileProbe.h"
 
 #include <QLabel>
@@ -24,27 +25,25 @@ class Acquisition
 {
 public:
     explicit Acquisition(networkCamera& camera, int periodMs = 5)
-        : thread(QThread::create([this, &camera, periodMs] {
+        : thread([this, &camera, periodMs] {
               while (running) {
                   camera.slotEncode();
                   ++calls;
                   QThread::msleep(periodMs);
               }
-          }))
+          })
     {
-        thread->start();
     }
     ~Acquisition()
     {
         running = false;
-        thread->wait();
-        delete thread;
+        thread.wait();
     }
     std::atomic<int> calls {0};
 
 private:
     std::atomic<bool> running {true};
-    QThread* thread;
+    TestThread thread;
 };
 
 }  // namespace

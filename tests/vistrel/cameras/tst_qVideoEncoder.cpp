@@ -4,6 +4,7 @@
 
 #include "MessageLog.h"
 #include "PictureCode.h"
+#include "TestThread.h"
 #include "VideoFileProbe.h"
 
 #include <QDir>
@@ -360,12 +361,11 @@ private slots:
     {
         qVideoEncoder encoder(nullptr, 640, 480);
         std::atomic<bool> running {true};
-        QThread* acquisition = QThread::create([&] {
+        TestThread acquisition([&] {
             int i = 0;
             while (running)
                 encoder.encodeFrame(picturecode::make(i++, 640, 480));
         });
-        acquisition->start();
         for (int round = 0; round < 8; ++round) {
             QThread::msleep(30);
             const QString target = work.filePath(QStringLiteral("threads-%1.avi").arg(round));
@@ -378,8 +378,7 @@ private slots:
             }
         }
         running = false;
-        acquisition->wait();
-        delete acquisition;
+        acquisition.wait();
         encoder.stopEncoding(QString());
         QVERIFY(videosIn(tempFolder).isEmpty());
     }
