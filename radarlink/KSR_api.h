@@ -139,12 +139,14 @@ private:
         std::shared_ptr<VRDHandleIntern_t> m_port;
     };
 
-
     std::shared_ptr<VRDHandleIntern_t> lookup(const VRD5300Handle* handle);
     // Closes a port already taken out of the live handles and marked closing:
     // waits for the call inside, stops the worker, frees the name.
     void retire(VRDHandleIntern_t& port);
     void closeAll();
+    // The one thing in which the two forms differ, each in a file of its own:
+    // the shared library makes an application object when the host has none
+    // (KSR_api_shared.cpp), the built-in copy never does (KSR_api_builtin.cpp).
     void ensureApplication();
     // Nothing of the library may outlive it: its ports close, the caller's
     // message handler comes back and the application object it made goes
