@@ -112,7 +112,6 @@ VRD5300_Result_t KSR_api::initComPort(VRD5300Handle** handleOut, const QString& 
     const VRD5300_Result_t r = port->serial->InitSerialPort(name, interpreteBaudrate(baudrate));
     if (r != VRD5300_OK)
         return r;  // the proxy and its worker thread go with `port`
-    port->frameProcessor = std::make_unique<KSR_processSerialFrame>();
 
     VRD5300Handle* handle = nullptr;
     {
@@ -156,7 +155,6 @@ void KSR_api::retire(VRDHandleIntern_t& port)
         port.serial->CloseSerialPort();
         port.serial.reset();  // joins the worker thread
     }
-    port.frameProcessor.reset();
     // the record goes with the last reference, after any caller still leaving the gate
 }
 
@@ -190,14 +188,15 @@ VRD5300_Result_t KSR_api::sendAndReadCommand(VRDHandleIntern_t& port, const KSR_
         && ((request[0] == SD2 && request.size() >= 5) || ((request[0] == SD1 || request[0] == SD3) && request.size() > 1));
     if (!valid)
         return VRD5300_ERR_INVALID_TELEGRAM;
-    KSR_Bytes collected;
+    // the worker cuts the answer out while it collects; it is kept as it came
+    KSR_Bytes answer;
     const VRD5300_Result_t worker =
-        port.serial ? port.serial->SendAndRead(request, &collected, timeoutMs) : VRD5300_ERR_NO_SERIAL_PORT;
+        port.serial ? port.serial->SendAndRead(request, &answer, timeoutMs) : VRD5300_ERR_NO_SERIAL_PORT;
     if (workerResult)
         *workerResult = worker;
-    if (worker != VRD5300_OK || !port.frameProcessor)
+    if (worker != VRD5300_OK)
         return VRD5300_ERR_NO_VALID_ANSWER;
-    port.lastAnswer = port.frameProcessor->processFrame(collected, collected.size(), request);
+    port.lastAnswer = std::move(answer);
     return port.lastAnswer.empty() ? VRD5300_ERR_NO_VALID_ANSWER : VRD5300_OK;
 }
 

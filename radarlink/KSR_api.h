@@ -1,7 +1,7 @@
 #ifndef KSR_API_H
 #define KSR_API_H
 
-#include "KSR_processSerialFrame.h"
+#include "KSR_telegram.h"
 #include "PortGate.h"
 #include "VRD5300.h"
 #include "serialclass.h"
@@ -30,9 +30,8 @@ struct sensorInfo {
 struct VRDHandleIntern_t {
     QString portName;  // the registry's key
     PortGate gate;     // hands the port to its callers one at a time, in order
-    std::unique_ptr<KSR_processSerialFrame> frameProcessor;
     QHash<int, sensorInfo> sensorTable;
-    std::unique_ptr<serialclass> serial;
+    std::unique_ptr<serialclass> serial;  // its worker holds the port's frame processor
     KSR_Bytes lastAnswer;
 };
 
