@@ -6,6 +6,9 @@
 
 #include "live/serialread.h"
 #include "live/swplot.h"
+#include "recording/playbackControl.h"
+#include "recording/playbackThread.h"
+#include "recording/qRecordData.h"
 #include "sensor/FirmwareUpdate.h"
 #include "sensor/aboutdialog.h"
 #include "sensor/vistrelversion.h"
@@ -106,12 +109,23 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // A recording still running is finished first, its save dialog answered
+    // while the window is whole (the dialog's event loop still delivers the
+    // worker's lists to the plot and the table) and the camera panel is
+    // still there to finish the video.
+    endRecording();
     delete ui;
+    ui = nullptr;
     delete aboutDialog;
     delete serialRead;
     serialRead = nullptr;
     delete firmwareUpdate;
     releaseModule();
+    // The playback worker before the video decoder it steers.
+    delete playbackWorker;
+    playbackWorker = nullptr;
+    delete playbackControlWindow;
+    playbackControlWindow = nullptr;
     delete configDialog;
     delete plot;
     delete statusTimer;
@@ -119,17 +133,28 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A running recording is saved while everything still runs: its save
+    // dialog needs the event loop that quitting ends.
+    if (recorder)
+        on_actionRecord_triggered(false);
     QApplication::quit();
     event->accept();
 }
 
 void MainWindow::slotEngineeringMode()
 {
-    ui->dockWidgetEngineering->setVisible(ui->dockWidgetEngineering->isHidden());
+    // The engineering widget (raw-data mode, DAC, CW frequency, serial
+    // number, ...) sits in the same dock; hidden on its own it would leave
+    // those actions out of every user's reach.
+    const bool show = ui->dockWidgetEngineering->isHidden();
+    ui->widgetEngineering->setVisible(show);
+    ui->dockWidgetEngineering->setVisible(show);
 }
 
 void MainWindow::on_actionExit_triggered()
 {
+    if (recorder)
+        on_actionRecord_triggered(false);
     QApplication::quit();
 }
 

@@ -8,6 +8,7 @@
 #include "live/targetlistmetatype.h"
 
 #include <QColor>
+#include <QFile>
 #include <QHash>
 #include <QPair>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <cstdint>
 
 class AboutDialog;
+class CameraSink;
 class FirmwareUpdate;
 class QDoubleSpinBox;
 class QCloseEvent;
@@ -27,6 +29,10 @@ class QShortcut;
 class serialread;
 class swplot;
 class TargetTableModel;
+class VideoPosition;
+class playbackControl;
+class playbackThread;
+class qRecordData;
 class wizard;
 
 namespace Ui {
@@ -114,10 +120,16 @@ private slots:
     void on_actionAbout_triggered();
 
     // -- recording and playback (mainwindow_recording.cpp) --
+    void on_actionRecord_triggered(bool checked);
+    void slotSetFileSize();
+    void on_actionPlayback_triggered(bool checked);
+    void slotPlaybackClose();
 
 private:
     friend class TestMainWindow;
     friend class TestViewerE2E;
+    friend class TestMainWindowRecording;
+    friend class TestRecordingE2E;
 
     // -- the frame (mainwindow.cpp) --
     void showMessage(QMessageBox::Icon icon, const QString& text);
@@ -161,6 +173,16 @@ private:
     // in the module's flash.
     void setParameterEditorState(bool connected);
 
+    // -- recording and playback (mainwindow_recording.cpp) --
+    // The camera panel as the recorder sees it, and the video decoder as the
+    // stream-file reader sees it; none while the viewer has no camera side,
+    // and recording and playback then go on without video.
+    CameraSink* recordingCamera() const;
+    VideoPosition* playbackVideo() const;
+    // Ends a running recording: the worker lets go of it first, then it is
+    // finished with its save dialog.
+    void endRecording();
+
     VRD5300Handle* handle = nullptr;
     Ui::MainWindow* ui;
     AboutDialog* aboutDialog = nullptr;
@@ -182,6 +204,15 @@ private:
 
     // The editors hold the values read from the module of this connection.
     bool engineeringValuesRead = false;
+
+    // -- recording and playback (mainwindow_recording.cpp) --
+    qRecordData* recorder = nullptr;
+    // Names the stream file being recorded; only its size is read.
+    QFile recordFile;
+    QTimer recordSizeTimer;
+    playbackControl* playbackControlWindow = nullptr;
+    playbackThread* playbackWorker = nullptr;
+
     // Exact values read into the F32 editors, with what each editor showed then.
     QHash<const QDoubleSpinBox*, QPair<double, float>> readFloats;
 

@@ -8,6 +8,7 @@
 #include "live/serialread.h"
 #include "live/swplot.h"
 #include "live/ui_connectiondialog.h"
+#include "recording/qRecordData.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -41,7 +42,7 @@ void MainWindow::releaseModule()
 void MainWindow::on_actionConnect_triggered()
 {
     hideConfigDialog();
-    // Closing a running playback comes with the playback windows.
+    slotPlaybackClose();
 
     QString portText;
     {
@@ -114,6 +115,9 @@ void MainWindow::on_actionConnect_triggered()
     }
 
     setConnectedWidgetState(true);
+    // Every frame of one recording has the size its header gives.
+    if (recorder)
+        ui->checkBoxRawDataMode->setEnabled(false);
 
     if (started != VRD5300_OK) {
         // Without this the window would look connected but never poll.
@@ -150,6 +154,11 @@ void MainWindow::startAcquisitionWorker(const QString& portText)
         if (current())
             slotPortGone();
     });
+
+    // A recording still running from before a disconnect takes the frames
+    // of this connection too.
+    if (recorder)
+        serialRead->setRecorder(recorder);
 
     emit signalSetRawDataMode(ui->checkBoxRawDataMode->isChecked());
     emit signalStartTimer();

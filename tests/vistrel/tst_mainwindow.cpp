@@ -298,6 +298,10 @@ private slots:
         window->activateWindow();
         QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!dock->isHidden());
+        // everything in the dock can be reached, the raw-data mode included
+        QVERIFY(find<QWidget>(QStringLiteral("widgetEngineering"))->isVisible());
+        QVERIFY(find<QCheckBox>(QStringLiteral("checkBoxRawDataMode"))->isVisible());
+        QVERIFY(find<QWidget>(QStringLiteral("gB_setEepromParams"))->isVisible());
         QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(dock->isHidden());
     }

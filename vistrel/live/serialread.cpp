@@ -26,6 +26,8 @@ serialread::serialread(VRD5300Handle* handle, const QString& portLocation)
     // Timers can only be stopped in their own thread: stop it there as the
     // thread winds down, after its last cycle.
     connect(&workerThread, &QThread::finished, cycleTimer, &QTimer::stop, Qt::DirectConnection);
+    connect(&workerThread, &QThread::finished, cycleTimer,
+            [this] { workerThreadEnded.store(true, std::memory_order_release); }, Qt::DirectConnection);
 
     moveToThread(&workerThread);
     workerThread.start(QThread::InheritPriority);
@@ -40,6 +42,7 @@ serialread::~serialread()
         workerThread.terminate();
         workerThread.wait();
     }
+    workerThreadEnded.load(std::memory_order_acquire);
 }
 
 bool serialread::setRecorder(FrameRecorder* newRecorder)

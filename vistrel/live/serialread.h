@@ -80,6 +80,11 @@ private:
     void recordWorkingTime(uint32_t elapsedMs);
 
     QThread workerThread;
+    // Set by the worker thread as its last act, read after the join: the
+    // framework joins threads in a way the thread checker cannot see, so
+    // this makes the order of the thread's end and the worker's deletion
+    // visible to it.
+    std::atomic<bool> workerThreadEnded {false};
     QMutex mutex;
     VRD5300Handle* handle;
     uint8_t cycleCount = 0;

@@ -1,0 +1,47 @@
+// Every recording test runs in a folder of its own: temporary files, the home
+// folder (where fallback names go) and the settings store all live below it,
+// so nothing of the user's is read or touched and no two tests meet.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class RecordingTestEnv
+{
+public:
+    RecordingTestEnv()
+    {
+        for (const char* sub : {"tmp", "home", "config", "runtime"})
+            QDir(m_root.path()).mkpath(QLatin1String(sub));
+        QFile::setPermissions(m_root.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_root.path() + QStringLiteral("/runtime")));
+        qputenv("TMPDIR", QFile::encodeName(m_root.path() + QStringLiteral("/tmp")));
+        qputenv("HOME", QFile::encodeName(m_root.path() + QStringLiteral("/home")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.path() + QStringLiteral("/config")));
+        // Qt's own dialogs, whatever the desktop would offer.
+        qputenv("QT_QPA_PLATFORMTHEME", "");
+        // Nothing is drawn with OpenGL: on a real display, keep the GL
+        // driver (and its threads) out of the process.
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+    static QString path(const char* sub) { return instance().m_root.path() + QLatin1Char('/') + QLatin1String(sub); }
+    static RecordingTestEnv& instance()
+    {
+        static RecordingTestEnv env;
+        return env;
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+#define RECORDING_TEST_MAIN(TestClass)                                                                                 \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        RecordingTestEnv::instance();                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

@@ -1,0 +1,123 @@
+// Recording the module's frames to a stream file, and playing recordings
+// back into the plot and the table.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "live/serialread.h"
+#include "live/swplot.h"
+#include "recording/CameraSink.h"
+#include "recording/PlaybackWiring.h"
+#include "recording/VideoPosition.h"
+#include "recording/playbackControl.h"
+#include "recording/playbackThread.h"
+#include "recording/qRecordData.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+
+CameraSink* MainWindow::recordingCamera() const
+{
+    return nullptr;
+}
+
+VideoPosition* MainWindow::playbackVideo() const
+{
+    return nullptr;
+}
+
+void MainWindow::endRecording()
+{
+    recordSizeTimer.stop();
+    disconnect(&recordSizeTimer, &QTimer::timeout, this, &MainWindow::slotSetFileSize);
+    // Detaching waits for a running cycle, so no frame is being written
+    // when the recorder goes.
+    if (serialRead)
+        serialRead->setRecorder(nullptr);
+    qRecordData* finishing = recorder;
+    recorder = nullptr;
+    delete finishing;
+}
+
+void MainWindow::on_actionRecord_triggered(bool checked)
+{
+    if (recorder) {
+        endRecording();
+        statusLabelMessage->setText(QString());
+        ui->actionRecord->setText(QStringLiteral("Start Recording"));
+        ui->actionPlayback->setEnabled(true);
+        ui->checkBoxRawDataMode->setEnabled(true);
+    }
+    if (!checked)
+        return;
+
+    const uint32_t frameSize =
+        ui->checkBoxRawDataMode->isChecked() ? sizeof(VRD5300_RawData_t) : sizeof(VRD5300_TargetList_t);
+    recorder = new qRecordData(PlaybackSystemInfo::forViewerRecording(frameSize), recordingCamera());
+    recordFile.setFileName(recorder->getFileName());
+    if (serialRead)
+        serialRead->setRecorder(recorder);
+
+    statusLabelMessage->setText(QStringLiteral("Recording active: 0.0 MB"));
+    recordSizeTimer.setInterval(1000);
+    connect(&recordSizeTimer, &QTimer::timeout, this, &MainWindow::slotSetFileSize);
+    recordSizeTimer.start();
+
+    ui->actionRecord->setText(QStringLiteral("Stop Recording"));
+    ui->actionPlayback->setEnabled(false);
+    ui->checkBoxRawDataMode->setEnabled(false);
+}
+
+void MainWindow::slotSetFileSize()
+{
+    if (!recordFile.exists())
+        return;
+    statusLabelMessage->setText(QStringLiteral("Recording active: ")
+                                + QString::number(double(recordFile.size()) / 1048576.0, 'f', 1) + QStringLiteral(" MB"));
+}
+
+void MainWindow::on_actionPlayback_triggered(bool)
+{
+    on_actionDisconnect_triggered();
+    if (auto* panel = dynamic_cast<QWidget*>(recordingCamera()))
+        panel->hide();
+
+    if (!playbackControlWindow) {
+        playbackControlWindow = new playbackControl;
+        playbackControlWindow->show();
+        connect(playbackControlWindow, &playbackControl::signalPlaybackClose, this, &MainWindow::slotPlaybackClose);
+    }
+    if (!playbackWorker) {
+        playbackWorker = new playbackThread(playbackVideo());
+        connectPlaybackWindow(playbackControlWindow, playbackWorker);
+        connect(playbackWorker, &playbackThread::signalPlotTargetData, plot, &swplot::slotPlotTargetData);
+        connect(this, &MainWindow::signalSetReadyForNextFrameFlag, playbackWorker,
+                &playbackThread::slotSetReadyForNextFrameFlag);
+        connect(plot, &swplot::signalSetReadyForNextFrameFlag, playbackWorker,
+                &playbackThread::slotSetReadyForNextFrameFlag);
+    }
+    emit signalSetReadyForNextFrameFlag(true);
+}
+
+void MainWindow::slotPlaybackClose()
+{
+    delete playbackWorker;
+    playbackWorker = nullptr;
+    if (playbackControlWindow) {
+        // A window that asked for this from its own close event is deleted
+        // once that event is over.
+        playbackControl* window = playbackControlWindow;
+        playbackControlWindow = nullptr;
+        window->disconnect(this);
+        if (sender() == window) {
+            window->hide();
+            window->deleteLater();
+        } else {
+            delete window;
+        }
+    }
+    if (auto* video = dynamic_cast<QWidget*>(playbackVideo()))
+        video->hide();
+    if (auto* panel = dynamic_cast<QWidget*>(recordingCamera()))
+        panel->show();
+}

@@ -1,0 +1,162 @@
+#include "RecordingFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <filesystem>
+#include <system_error>
+
+namespace RecordingFiles {
+
+namespace {
+
+// Plenty for any folder in real use; a bound, so a folder that refuses every
+// new file cannot keep the caller looping.
+constexpr int maxNameTries = 10000;
+
+std::filesystem::path nativePath(const QString& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+bool copyCommitted(const QString& from, const QString& to, QString* why)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *why = in.errorString();
+        return false;
+    }
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *why = out.errorString();
+        return false;
+    }
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0) {
+            *why = in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(block.constData(), n) != n) {
+            *why = out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        *why = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool openNewFile(QFile* file, const QString& folder, const QString& stem, const QString& tail,
+                 QIODevice::OpenMode mode)
+{
+    // An empty folder is what the system gives for a temporary folder that
+    // does not exist; it must not become the root folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        file->setFileName(QString());
+        return false;
+    }
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (int n = 1; n <= maxNameTries; ++n) {
+        const QString name = n == 1 ? stem + tail : stem + QLatin1Char('_') + QString::number(n) + tail;
+        file->setFileName(QDir::toNativeSeparators(base + name));
+        if (file->open(mode | QIODevice::NewOnly))
+            return true;
+        // Only a taken name is worth another try.
+        if (!QFileInfo::exists(file->fileName()))
+            return false;
+    }
+    return false;
+}
+
+bool moveFileReplacing(const QString& from, const QString& to, QString* why)
+{
+    QString ignored;
+    if (!why)
+        why = &ignored;
+    if (!QFileInfo(from).isFile()) {
+        *why = QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(from));
+        return false;
+    }
+    if (QFileInfo(to).isDir()) {
+        *why = QStringLiteral("%1 is a folder").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    // A rename replaces the target in one step.
+    std::error_code ec;
+    std::filesystem::rename(nativePath(from), nativePath(to), ec);
+    if (!ec)
+        return true;
+    // Another file system (the temporary folder often is one), or a target
+    // that cannot be replaced by a rename: copy, and let the copy take the
+    // name only once it is whole.
+    if (!copyCommitted(from, to, why))
+        return false;
+    QFile::remove(from);
+    return true;
+}
+
+QString fileNameTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd-hh-mm-ss"));
+}
+
+QString rememberedFolder(const QString& key)
+{
+    QSettings settings(QStringLiteral("Korvalis"), QStringLiteral("Caldrix"));
+    if (settings.contains(key)) {
+        const QString folder = settings.value(key).toString();
+        if (!folder.isEmpty() && QDir(folder).exists())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
+void rememberFolderOf(const QString& key, const QString& filePath)
+{
+    QSettings settings(QStringLiteral("Korvalis"), QStringLiteral("Caldrix"));
+    settings.setValue(key, QFileInfo(filePath).absolutePath());
+}
+
+bool askSaveName(const QString& caption, const QString& suffix, const QString& folderKey, const QString& proposed,
+                 QString* chosen)
+{
+    QFileDialog dialog(nullptr, caption);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setDirectory(rememberedFolder(folderKey));
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *chosen = dialog.selectedFiles().value(0);
+    return true;
+}
+
+QString askOpenName(const QString& caption, const QString& filter, const QString& folderKey)
+{
+    const QString name = QFileDialog::getOpenFileName(nullptr, caption, rememberedFolder(folderKey), filter);
+    if (!name.isEmpty())
+        rememberFolderOf(folderKey, name);
+    return name;
+}
+
+} // namespace RecordingFiles
