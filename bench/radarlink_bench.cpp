@@ -4,8 +4,8 @@
 // 10 lists/s of a poller. Then how the library fares when the line or its
 // callers misbehave: a close and a single call while other threads loop on
 // the same handle, calls on an unplugged line (time and memory per call), a
-// babbling line (wall and CPU time of a call) and the frame processor alone
-// on 64 KiB of junk.
+// babbling line (wall and CPU time of a call) and the frame processor alone,
+// on one clean answer and on 64 KiB of junk.
 //
 // The CPU figure is that of this whole process (every thread, the calling
 // one and the port's worker alike); the simulated module runs in a process of
@@ -314,10 +314,62 @@ void babbling(int calls)
     VRD5300_exitComPort(h);
 }
 
-// The frame processor alone on 64 KiB that never holds an answer.
+// An SD3 answer of `length` bytes: A2, the addresses, `code`, then zeros.
+KSR_Bytes sd3Answer(size_t length, uint8_t code)
+{
+    KSR_Bytes t(length, 0);
+    t[0] = 0xA2;
+    t[1] = 1;
+    t[2] = 100;
+    t[3] = code;
+    t[length - 2] = commandAuxiliaryKSR::calcChecksum_SD3(t);
+    t[length - 1] = 0x16;
+    return t;
+}
+
+template <class Call>
+double usPerCall(const Call& call)
+{
+    int rounds = 0;
+    QElapsedTimer t;
+    t.start();
+    while (rounds < 3 || ms(t) < 200) {
+        call();
+        ++rounds;
+    }
+    return ms(t) * 1000 / rounds;
+}
+
+// The frame processor alone: on a clean answer, fed as the port worker feeds
+// it and scanned whole once more (as the calling side did before the worker
+// handed the answer over), and on 64 KiB that never holds an answer.
 void frameProcessor()
 {
     const KSR_Bytes rawRequest = commandAuxiliaryKSR::buildRequest({0xE0, 0x00, 0x02}, 100, 1);
+    const KSR_Bytes targetRequest = commandAuxiliaryKSR::buildRequest({0xDA}, 100, 1);
+    const struct {
+        const char* name;
+        KSR_Bytes request, answer;
+    } answers[] = {{"target list (334 bytes)", targetRequest, sd3Answer(334, 0xDA)},
+                   {"raw data (2064 bytes)", rawRequest, sd3Answer(2064, 0xE0)}};
+    for (const auto& a : answers) {
+        KSR_processSerialFrame processor;
+        const double fed = usPerCall([&] {
+            // in the worker's chunks of about 64 bytes
+            KSR_Bytes received;
+            processor.begin(a.request);
+            for (size_t at = 0; at < a.answer.size(); at += 64) {
+                received.insert(received.end(), a.answer.begin() + std::ptrdiff_t(at),
+                                a.answer.begin() + std::ptrdiff_t(std::min(a.answer.size(), at + 64)));
+                processor.feed(received);
+            }
+            return processor.takeAnswer().size();
+        });
+        const double whole = usPerCall([&] { return processor.processFrame(a.answer, a.answer.size(), a.request).size(); });
+        std::printf("frame processor, %s: fed in 64-byte chunks %.2f us, a whole scan of it %.2f us\n", a.name, fed,
+                    whole);
+    }
+
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
     KSR_Bytes junk(65536);
@@ -331,15 +383,9 @@ void frameProcessor()
     } inputs[] = {{"64 KiB of A2", KSR_Bytes(65536, 0xA2)}, {"64 KiB of junk", junk}};
     for (const auto& in : inputs) {
         KSR_processSerialFrame processor;
-        int rounds = 0;
         bool found = false;
-        QElapsedTimer t;
-        t.start();
-        while (rounds < 3 || ms(t) < 200) {
-            found = !processor.processFrame(in.bytes, in.bytes.size(), rawRequest).empty();
-            ++rounds;
-        }
-        std::printf("frame processor, raw-data request, %s: %.2f ms per call%s\n", in.name, ms(t) / rounds,
+        const double us = usPerCall([&] { found = !processor.processFrame(in.bytes, in.bytes.size(), rawRequest).empty(); });
+        std::printf("frame processor, raw-data request, %s: %.2f ms per call%s\n", in.name, us / 1000,
                     found ? " (a telegram formed by chance was found)" : "");
     }
 }

@@ -2,23 +2,11 @@
 
 #include "KSR_commands_Sd2_D6.h"
 
-#include <QCoreApplication>
-
-#include <cstdlib>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 using namespace KSR_telegram;
-
-namespace {
-
-#if !defined(RADARLINK_BUILTIN)
-// The shared library never prints from the application object it created.
-void myMessageOutput(QtMsgType, const QMessageLogContext&, const QString&) {}
-#endif
-
-}  // namespace
 
 KSR_api::PortLock::PortLock(KSR_api& api, VRD5300Handle* handle)
     : m_port(api.lookup(handle))
@@ -32,8 +20,6 @@ KSR_api::PortLock::~PortLock()
     if (m_port)
         m_port->gate.leave();
 }
-
-KSR_api* KSR_api::s_applicationOwner = nullptr;
 
 KSR_api::KSR_api() = default;
 
@@ -62,39 +48,6 @@ void KSR_api::closeAll()
     }
     for (const auto& port : open)
         retire(*port);
-}
-
-void KSR_api::releaseApplication()
-{
-    closeAll();  // the port workers go before the application object
-    qInstallMessageHandler(m_previousHandler);
-    delete m_application;
-    m_application = nullptr;
-}
-
-void KSR_api::releaseApplicationAtUnload()
-{
-    if (s_applicationOwner)
-        s_applicationOwner->releaseApplication();
-    s_applicationOwner = nullptr;
-}
-
-void KSR_api::ensureApplication()
-{
-#if !defined(RADARLINK_BUILTIN)
-    // Only when the host program has none: a Qt program keeps its own
-    // application object and its own diagnostics.
-    if (!m_application && !QCoreApplication::instance()) {
-        m_application = new QCoreApplication(m_argc, m_argv);
-        m_previousHandler = qInstallMessageHandler(myMessageOutput);
-        // Registered now, the clean-up runs when the library is unloaded or
-        // the program ends, before the framework's globals that the new
-        // application object set up are gone (clean-ups run in reverse).
-        s_applicationOwner = this;
-        if (std::atexit(&KSR_api::releaseApplicationAtUnload) != 0)
-            s_applicationOwner = nullptr;
-    }
-#endif
 }
 
 std::shared_ptr<VRDHandleIntern_t> KSR_api::lookup(const VRD5300Handle* handle)
@@ -159,7 +112,6 @@ VRD5300_Result_t KSR_api::initComPort(VRD5300Handle** handleOut, const QString& 
     const VRD5300_Result_t r = port->serial->InitSerialPort(name, interpreteBaudrate(baudrate));
     if (r != VRD5300_OK)
         return r;  // the proxy and its worker thread go with `port`
-    port->frameProcessor = std::make_unique<KSR_processSerialFrame>();
 
     VRD5300Handle* handle = nullptr;
     {
@@ -203,7 +155,6 @@ void KSR_api::retire(VRDHandleIntern_t& port)
         port.serial->CloseSerialPort();
         port.serial.reset();  // joins the worker thread
     }
-    port.frameProcessor.reset();
     // the record goes with the last reference, after any caller still leaving the gate
 }
 
@@ -237,14 +188,15 @@ VRD5300_Result_t KSR_api::sendAndReadCommand(VRDHandleIntern_t& port, const KSR_
         && ((request[0] == SD2 && request.size() >= 5) || ((request[0] == SD1 || request[0] == SD3) && request.size() > 1));
     if (!valid)
         return VRD5300_ERR_INVALID_TELEGRAM;
-    KSR_Bytes collected;
+    // the worker cuts the answer out while it collects; it is kept as it came
+    KSR_Bytes answer;
     const VRD5300_Result_t worker =
-        port.serial ? port.serial->SendAndRead(request, &collected, timeoutMs) : VRD5300_ERR_NO_SERIAL_PORT;
+        port.serial ? port.serial->SendAndRead(request, &answer, timeoutMs) : VRD5300_ERR_NO_SERIAL_PORT;
     if (workerResult)
         *workerResult = worker;
-    if (worker != VRD5300_OK || !port.frameProcessor)
+    if (worker != VRD5300_OK)
         return VRD5300_ERR_NO_VALID_ANSWER;
-    port.lastAnswer = port.frameProcessor->processFrame(collected, collected.size(), request);
+    port.lastAnswer = std::move(answer);
     return port.lastAnswer.empty() ? VRD5300_ERR_NO_VALID_ANSWER : VRD5300_OK;
 }
 

@@ -1,7 +1,7 @@
 #ifndef KSR_API_H
 #define KSR_API_H
 
-#include "KSR_processSerialFrame.h"
+#include "KSR_telegram.h"
 #include "PortGate.h"
 #include "VRD5300.h"
 #include "serialclass.h"
@@ -30,9 +30,8 @@ struct sensorInfo {
 struct VRDHandleIntern_t {
     QString portName;  // the registry's key
     PortGate gate;     // hands the port to its callers one at a time, in order
-    std::unique_ptr<KSR_processSerialFrame> frameProcessor;
     QHash<int, sensorInfo> sensorTable;
-    std::unique_ptr<serialclass> serial;
+    std::unique_ptr<serialclass> serial;  // its worker holds the port's frame processor
     KSR_Bytes lastAnswer;
 };
 
@@ -139,12 +138,14 @@ private:
         std::shared_ptr<VRDHandleIntern_t> m_port;
     };
 
-
     std::shared_ptr<VRDHandleIntern_t> lookup(const VRD5300Handle* handle);
     // Closes a port already taken out of the live handles and marked closing:
     // waits for the call inside, stops the worker, frees the name.
     void retire(VRDHandleIntern_t& port);
     void closeAll();
+    // The one thing in which the two forms differ, each in a file of its own:
+    // the shared library makes an application object when the host has none
+    // (KSR_api_shared.cpp), the built-in copy never does (KSR_api_builtin.cpp).
     void ensureApplication();
     // Nothing of the library may outlive it: its ports close, the caller's
     // message handler comes back and the application object it made goes

@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "live/targettabledelegate.h"
 #include "live/targettablemodel.h"
 
 #include <QLabel>
@@ -39,6 +40,7 @@ void MainWindow::setUpTargetTable()
     targetModel = new TargetTableModel(32, 5, this);
     targetModel->setHorizontalHeaderLabels(tableHeaders());
     ui->tableViewObjectlist->setModel(targetModel);
+    ui->tableViewObjectlist->setItemDelegate(new TargetTableDelegate(ui->tableViewObjectlist));
     ui->tableViewObjectlist->resizeColumnsToContents();
     ui->tableViewObjectlist->resizeRowsToContents();
     connect(targetModel, &TargetTableModel::signalSortRequested, this, &MainWindow::sortTargetTable);

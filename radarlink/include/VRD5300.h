@@ -19,9 +19,10 @@
 
 #include <stdint.h>
 
-/* RADARLINK_BUILTIN: the sources are compiled into a program (no export,
- * no application object of the library's own). Otherwise the shared
- * library is built (RADARLINK_BUILDING) or used. */
+/* RADARLINK_BUILTIN: a program that carries the library's built-in copy
+ * (nothing to import, nothing to export). Otherwise the library's own code
+ * is compiled (RADARLINK_BUILDING, the same for both of its forms) or the
+ * shared library is used. */
 #if defined(RADARLINK_BUILTIN)
 #  define VRD5300_API
 #elif defined(_WIN32)

@@ -16,6 +16,8 @@ private slots:
     void portNames();
     void invalidRequests();
     void workerFailureKeepsLastAnswer();
+    void workerHandsBackTheAnswerAlone_data();
+    void workerHandsBackTheAnswerAlone();
     void lostLineClosesThePort();
     void builtinRunsOnTheHostApplication();
     void operationsWithoutExport();
@@ -63,7 +65,6 @@ void tst_KSR_api::workerFailureKeepsLastAnswer()
     ScriptedLine line;
     line.answerAlways(ScriptedLine::sd2(QByteArray::fromHex("D2 00 00 00 07")));
     VRDHandleIntern_t port;
-    port.frameProcessor = std::make_unique<KSR_processSerialFrame>();
     port.serial = std::make_unique<serialclass>();
     const std::vector<uint8_t> request = bytes(TestBytes::request("D2 00 00"));
 
@@ -88,13 +89,46 @@ void tst_KSR_api::workerFailureKeepsLastAnswer()
     QCOMPARE(int(port.serial->InitSerialPort("/dev/does-not-exist-vrd", 115200)), int(VRD5300_ERR_PORT_OPEN_FAILED));
 }
 
+void tst_KSR_api::workerHandsBackTheAnswerAlone_data()
+{
+    // what the far end writes, in pieces with a pause before each
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray answer = ScriptedLine::sd2(QByteArray::fromHex("D2 00 00 00 07"));
+    const QByteArray outer = ScriptedLine::sd2(answer + QByteArray::fromHex("00 00"));
+    QTest::newRow("alone") << QList<QByteArray>{answer} << answer;
+    QTest::newRow("in two pieces") << QList<QByteArray>{answer.left(5), answer.mid(5)} << answer;
+    QTest::newRow("after junk and a stray delimiter")
+        << QList<QByteArray>{QByteArray::fromHex("00 FF A2"), answer.left(8), answer.mid(8)} << answer;
+    QTest::newRow("with another one inside") << QList<QByteArray>{outer.left(12), outer.mid(12)} << outer;
+    QTest::newRow("nothing acceptable") << QList<QByteArray>{answer.left(answer.size() - 1)} << QByteArray();
+}
+
+void tst_KSR_api::workerHandsBackTheAnswerAlone()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QByteArray, answer);
+    ScriptedLine line;
+    line.setReply([pieces](const QByteArray&) {
+        QList<ScriptedLine::Piece> reply;
+        for (const QByteArray& p : pieces)
+            reply.append({p, 20});
+        return reply;
+    });
+    serialclass serial;
+    QCOMPARE(int(serial.InitSerialPort(line.portName(), 115200)), 0);
+    std::vector<uint8_t> received = bytes("01 02");
+    QCOMPARE(int(serial.SendAndRead(bytes(TestBytes::request("D2 00 00")), &received, 200)), 0);
+    QCOMPARE(hex(received), hex(answer));
+    QCOMPARE(int(serial.CloseSerialPort()), 0);
+}
+
 void tst_KSR_api::lostLineClosesThePort()
 {
     // the far end goes away between two requests, and in the middle of one
     for (const bool duringExchange : {false, true}) {
         ScriptedLine line;
         VRDHandleIntern_t port;
-        port.frameProcessor = std::make_unique<KSR_processSerialFrame>();
         port.serial = std::make_unique<serialclass>();
         QCOMPARE(int(port.serial->InitSerialPort(line.portName(), 115200)), 0);
         const std::vector<uint8_t> request = bytes(TestBytes::request("D2 00 00"));

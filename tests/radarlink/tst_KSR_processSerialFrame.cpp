@@ -50,6 +50,8 @@ class tst_KSR_processSerialFrame : public QObject {
 private slots:
     void frames_data();
     void frames();
+    void fedInChunks_data() { frames_data(); }
+    void fedInChunks();
     void targetListSplitAtEveryByte();
     void rawAnswerNeedsAllBytes();
     void countLimitsTheScan();
@@ -95,6 +97,10 @@ void tst_KSR_processSerialFrame::frames_data()
     QTest::newRow("raw short SD3 completes at 7") << sd3(h("E0 00")) << rawRequest << sd3(h("E0 00"));
     QTest::newRow("raw answer") << rawAnswer() << rawRequest << rawAnswer();
     QTest::newRow("raw answer to another request is not 2064") << rawAnswer() << getterRequest << none;
+    // a whole answer inside a longer one that ends later: the longer one starts first
+    const QByteArray outer = request("68 03 03 68 01 64 D6 3B 16 00 00 00");
+    QTest::newRow("answer inside a longer answer") << outer << getterRequest << outer;
+    QTest::newRow("answer inside a broken longer answer") << outer.left(19) + h("00") << getterRequest << a9;
 }
 
 void tst_KSR_processSerialFrame::frames()
@@ -103,6 +109,30 @@ void tst_KSR_processSerialFrame::frames()
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, expected);
     QCOMPARE(hex(run(input, request)), hex(expected));
+}
+
+void tst_KSR_processSerialFrame::fedInChunks()
+{
+    // as the port worker feeds it: complete exactly when the bytes fed so far
+    // hold an answer, and then the one that the whole scan finds in them
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, expected);
+    for (const int chunk : {1, 2, 3, 7, 10, 64, 4096}) {
+        KSR_processSerialFrame f;
+        f.begin(bytes(request));
+        QByteArray received;
+        bool found = false;
+        for (int at = 0; at < input.size() && !found; at += chunk) {
+            received += input.mid(at, chunk);
+            found = f.feed(bytes(received));
+            QVERIFY2(found == !run(received, request).isEmpty(), qPrintable(QString::number(received.size())));
+        }
+        QCOMPARE(hex(f.takeAnswer()), hex(run(received, request)));
+        QVERIFY(f.takeAnswer().empty());
+        if (chunk >= input.size())
+            QCOMPARE(found, !expected.isEmpty());
+    }
 }
 
 void tst_KSR_processSerialFrame::targetListSplitAtEveryByte()

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QTimer>
 
 #include <cstring>
@@ -47,7 +46,7 @@ serialread::~serialread()
 
 bool serialread::setRecorder(FrameRecorder* newRecorder)
 {
-    QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     recorder = newRecorder;
     return true;
 }
@@ -76,7 +75,7 @@ void serialread::slotStartTimer()
 
 void serialread::slotTargetListTimeOut()
 {
-    QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     cycleClock.start();
 
     // Raw data is read under the same pause and busy flag as target lists:

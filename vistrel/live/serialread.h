@@ -7,12 +7,12 @@
 #include "targetlistmetatype.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 
 class QTimer;
@@ -85,7 +85,10 @@ private:
     // this makes the order of the thread's end and the worker's deletion
     // visible to it.
     std::atomic<bool> workerThreadEnded {false};
-    QMutex mutex;
+    // Held for a whole cycle and by setRecorder. A standard mutex: the thread
+    // checker follows it whether or not it was contended, which it cannot do
+    // for the framework's.
+    std::mutex mutex;
     VRD5300Handle* handle;
     uint8_t cycleCount = 0;
     int32_t elapsedSum = 0;

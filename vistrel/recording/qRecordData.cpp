@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QMutexLocker>
 #include <QtEndian>
 
 #include <cstring>
@@ -73,7 +72,7 @@ CameraSink* qRecordData::liveCamera() const
 bool qRecordData::saveFrame(const char* pStartData, uint nrOfBytes)
 {
     {
-        QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         if (!recording || !file.isOpen())
             return false;
         const int total = StreamFileHeader::timeStampSize + int(nrOfBytes);
@@ -109,13 +108,13 @@ void qRecordData::slotSaveFrame(char* pStartData, uint nrOfBytes)
 
 QString qRecordData::getFileName()
 {
-    QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     return tempFileName;
 }
 
 qRecordData::Closed qRecordData::closeRecording()
 {
-    QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     Closed closed;
     if (!recording)
         return closed;

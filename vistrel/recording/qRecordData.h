@@ -11,13 +11,13 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 class qRecordData : public QObject, public FrameRecorder
 {
@@ -68,7 +68,10 @@ private:
     CameraSink* camera;
     QPointer<QObject> cameraGuard;
     QString tempFileName;
-    QMutex mutex;
+    // Taken by the acquisition thread for every frame and by the GUI thread
+    // to finish. A standard mutex: the thread checker follows it whether or
+    // not it was contended, which it cannot do for the framework's.
+    std::mutex mutex;
     QFile file;
     std::atomic<bool> recording {false};
     StreamFileHeader header;

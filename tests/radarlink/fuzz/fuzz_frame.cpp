@@ -3,7 +3,8 @@
 // came back on the line. Whatever is accepted must be a whole, valid telegram
 // that really was in the input, the same one that a plain byte-by-byte
 // re-scan finds (the reference below, kept deliberately naive), and the
-// chunked scan must say "complete" exactly when the whole scan finds one.
+// chunked scan must say "complete" exactly when the whole scan finds one, and
+// hand over the same telegram.
 #include "KSR_processSerialFrame.h"
 #include "commandAuxiliaryKSR.h"
 
@@ -126,6 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
     if (found != !answer.empty())
+        std::abort();
+    // and what it hands over is what the whole scan finds in those bytes
+    if (incremental.takeAnswer() != processor.processFrame(prefix, prefix.size(), request))
         std::abort();
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "FakeRadarlink.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
 #include <QThread>
+
+#include <mutex>
 
 struct VRD5300Handle {
     int unused;
@@ -16,7 +16,7 @@ FakeRadarlink& FakeRadarlink::instance()
 
 void FakeRadarlink::reset()
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_results.clear();
     m_failNext.clear();
     m_failCall.clear();
@@ -31,73 +31,73 @@ void FakeRadarlink::reset()
 
 void FakeRadarlink::setResult(const QString& function, int code)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_results[function] = code;
 }
 
 void FakeRadarlink::failNext(const QString& function, int code, int count)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_failNext[function] = qMakePair(code, count);
 }
 
 void FakeRadarlink::failCall(const QString& function, int code, int nth)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_failCall[function] = qMakePair(code, nth);
 }
 
 void FakeRadarlink::setDelay(const QString& function, int ms)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_delays[function] = ms;
 }
 
 void FakeRadarlink::setValue(const QString& key, double value)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_values[key] = value;
 }
 
 double FakeRadarlink::value(const QString& key) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     return m_values.value(key, 0.0);
 }
 
 void FakeRadarlink::setTargetList(const VRD5300_TargetList_t& list)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_targets = list;
 }
 
 VRD5300_TargetList_t FakeRadarlink::targetList() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     return m_targets;
 }
 
 void FakeRadarlink::setRawData(const VRD5300_RawData_t& data)
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_raw = data;
 }
 
 VRD5300_RawData_t FakeRadarlink::rawData() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     return m_raw;
 }
 
 QStringList FakeRadarlink::calls() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     return m_calls;
 }
 
 QStringList FakeRadarlink::takeCalls()
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     QStringList calls;
     calls.swap(m_calls);
     return calls;
@@ -105,24 +105,20 @@ QStringList FakeRadarlink::takeCalls()
 
 int FakeRadarlink::count(const QString& function) const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     return m_counts.value(function);
 }
 
 bool FakeRadarlink::waitForCalls(const QString& function, int n, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QMutexLocker lock(&m_mutex);
-    while (m_counts.value(function) < n) {
-        if (!m_called.wait(&m_mutex, deadline))
-            return m_counts.value(function) >= n;
-    }
-    return true;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_called.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return m_counts.value(function) >= n; });
 }
 
 int FakeRadarlink::maxConcurrent() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     return m_maxRunning;
 }
 
@@ -137,7 +133,7 @@ int FakeRadarlink::enter(const QString& function, const QString& args)
     int delay = 0;
     int rc = 0;
     {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard<std::mutex> lock(m_mutex);
         m_calls << function + QLatin1Char('(') + args + QLatin1Char(')');
         m_counts[function] += 1;
         m_maxRunning = qMax(m_maxRunning, ++m_running);
@@ -154,11 +150,11 @@ int FakeRadarlink::enter(const QString& function, const QString& args)
             rc = at->first;
             m_failCall.erase(at);
         }
-        m_called.wakeAll();
+        m_called.notify_all();
     }
     if (delay > 0)
         QThread::msleep(static_cast<unsigned long>(delay));
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     --m_running;
     return rc;
 }

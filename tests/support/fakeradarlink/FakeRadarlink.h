@@ -6,10 +6,11 @@
 #include "VRD5300.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 class FakeRadarlink
 {
@@ -59,8 +60,8 @@ public:
 
 private:
     FakeRadarlink() = default;
-    mutable QMutex m_mutex;
-    QWaitCondition m_called;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_called;
     QHash<QString, int> m_results;
     QHash<QString, QPair<int, int>> m_failNext;
     QHash<QString, QPair<int, int>> m_failCall;

@@ -5,16 +5,16 @@
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
+
+#include <mutex>
 
 #include <atomic>
 
 // Collects the worker's signals in the worker thread itself (direct
 // connections), so that nothing waits on a queue the test does not run.
 struct Watch {
-    mutable QMutex lock;
+    mutable std::mutex lock;
     QStringList events;
     QList<VRD5300_TargetList_t> lists;
     QStringList status;
@@ -31,7 +31,7 @@ struct Watch {
 
     QStringList lineEvents() const
     {
-        QMutexLocker l(&lock);
+        const std::lock_guard<std::mutex> l(lock);
         return line;
     }
 
@@ -39,7 +39,7 @@ struct Watch {
     {
         clock.start();
         auto said = [this](const QString& event) {
-            QMutexLocker l(&lock);
+            const std::lock_guard<std::mutex> l(lock);
             line << event;
             lineAt << clock.elapsed();
             events << event;
@@ -52,22 +52,22 @@ struct Watch {
         QObject::connect(worker, &serialread::signalPortGone, worker,
                          [said] { said(QStringLiteral("port gone")); }, Qt::DirectConnection);
         QObject::connect(worker, &serialread::signalUpdateBlockageDetection, worker, [this, worker](bool blockage) {
-            QMutexLocker l(&lock);
+            const std::lock_guard<std::mutex> l(lock);
             events << QStringLiteral("blockage %1 busy %2").arg(blockage).arg(worker->busy.load());
         }, Qt::DirectConnection);
         QObject::connect(worker, &serialread::signalPlotTargetData, worker, [this, worker](VRD5300_TargetList_t list) {
-            QMutexLocker l(&lock);
+            const std::lock_guard<std::mutex> l(lock);
             events << QStringLiteral("list %1 busy %2").arg(list.nrOfTargets).arg(worker->busy.load());
             lists << list;
             ++listCount;
         }, Qt::DirectConnection);
         QObject::connect(worker, &serialread::signalWriteStatusbar, worker, [this](QString text) {
-            QMutexLocker l(&lock);
+            const std::lock_guard<std::mutex> l(lock);
             status << text;
             ++statusCount;
         }, Qt::DirectConnection);
         QObject::connect(worker, &serialread::signalWriteElapsedTime, worker, [this](uint32_t ms) {
-            QMutexLocker l(&lock);
+            const std::lock_guard<std::mutex> l(lock);
             elapsed << ms;
             ++elapsedCount;
         }, Qt::DirectConnection);

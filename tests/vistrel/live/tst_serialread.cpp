@@ -5,11 +5,12 @@
 #include "serialreadwatch.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <mutex>
 
 #include <atomic>
 #include <memory>
@@ -23,7 +24,7 @@ public:
 
     bool saveFrame(const char* pStartData, uint nrOfBytes) override
     {
-        QMutexLocker l(&lock);
+        const std::lock_guard<std::mutex> l(lock);
         ++calls;
         if (refuse)
             return false;
@@ -32,22 +33,22 @@ public:
     }
     int count() const
     {
-        QMutexLocker l(&lock);
+        const std::lock_guard<std::mutex> l(lock);
         return calls;
     }
     int stored() const
     {
-        QMutexLocker l(&lock);
+        const std::lock_guard<std::mutex> l(lock);
         return frames.size();
     }
     QList<QByteArray> takeFrames()
     {
-        QMutexLocker l(&lock);
+        const std::lock_guard<std::mutex> l(lock);
         return std::exchange(frames, {});
     }
 
 private:
-    mutable QMutex lock;
+    mutable std::mutex lock;
     int calls = 0;
     QList<QByteArray> frames;
 };
@@ -179,7 +180,7 @@ private slots:
         start();
         QTRY_VERIFY_WITH_TIMEOUT(watch->listCount >= 2, 5000);
         invoke("slotSetAcquisition", false);
-        QMutexLocker l(&watch->lock);
+        const std::lock_guard<std::mutex> l(watch->lock);
         QCOMPARE(watch->events.mid(0, 4),
                  QStringList({"blockage 1 busy 1", "list 2 busy 0", "blockage 1 busy 1", "list 2 busy 0"}));
         const auto list = watch->lists.first();
@@ -217,7 +218,7 @@ private slots:
         // Every failure stays in its cycle: the chain goes on.
         QVERIFY(fake.waitForCalls("getTargetList", 3, 5000));
         invoke("slotSetAcquisition", false);
-        QMutexLocker l(&watch->lock);
+        const std::lock_guard<std::mutex> l(watch->lock);
         // The line is said to fail once; the status bar hears of every failure.
         QCOMPARE(watch->events, QStringList {"failing 1"});
         QCOMPARE(watch->status, QStringList(QVector<QString>(fake.count("getTargetList"), "Error: Reading Frame").toList()));
@@ -244,7 +245,7 @@ private slots:
         fake.setResult(function, VRD5300_ERR_NO_VALID_ANSWER);
         QTRY_VERIFY_WITH_TIMEOUT(watch->lineCount >= 2, 10000);
         {
-            QMutexLocker l(&watch->lock);
+            const std::lock_guard<std::mutex> l(watch->lock);
             QCOMPARE(watch->line, (QStringList {"failing 1", "stale 1"}));
             // Counted from the start of the first failing cycle, which comes
             // before its report by about the read's own time.
@@ -259,7 +260,7 @@ private slots:
         if (!raw)
             QTRY_VERIFY_WITH_TIMEOUT(watch->listCount > lists, 5000);
         invoke("slotSetAcquisition", false);
-        QMutexLocker l(&watch->lock);
+        const std::lock_guard<std::mutex> l(watch->lock);
         QCOMPARE(watch->line, (QStringList {"failing 1", "stale 1", "stale 0", "failing 0"}));
         if (!raw) {
             const int back = watch->events.indexOf("failing 0");
@@ -408,7 +409,7 @@ private slots:
         start();
         QTRY_VERIFY_WITH_TIMEOUT(watch->statusCount >= 1, 5000);
         invoke("slotSetAcquisition", false);
-        QMutexLocker l(&watch->lock);
+        const std::lock_guard<std::mutex> l(watch->lock);
         QCOMPARE(watch->status.first(), QStringLiteral("Error: Reading Frame"));
         QCOMPARE(watch->listCount.load(), 0);
     }
@@ -452,7 +453,7 @@ private slots:
         }
         // One frame per successful read, and nothing in the status bar.
         QCOMPARE(frames.size(), fake.count(raw ? "getRawData" : "getTargetList"));
-        QMutexLocker l(&watch->lock);
+        const std::lock_guard<std::mutex> l(watch->lock);
         QCOMPARE(watch->status, QStringList());
     }
 
@@ -480,7 +481,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(recorder.stored() >= 1, 5000);
         QVERIFY(recorder.count() > refused);
         worker->setRecorder(nullptr);
-        QMutexLocker l(&watch->lock);
+        const std::lock_guard<std::mutex> l(watch->lock);
         QCOMPARE(watch->status.first(), text);
     }
 

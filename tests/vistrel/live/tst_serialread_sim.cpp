@@ -87,7 +87,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(watch->listCount >= 3, 5000);
         pauseAndIdle();
         {
-            QMutexLocker l(&watch->lock);
+            const std::lock_guard<std::mutex> l(watch->lock);
             QCOMPARE(watch->lists.first().nrOfTargets, uint16_t(5));
             QCOMPARE(watch->lists.first().blockageFlag != 0, true);
             QCOMPARE(watch->events.first(), QStringLiteral("blockage 1 busy 1"));
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(watch->listCount.load(), 0);
         QVERIFY(sim->ok("fault clear"));
         QTRY_VERIFY_WITH_TIMEOUT(watch->listCount >= 2, 5000);
-        QMutexLocker l(&watch->lock);
+        const std::lock_guard<std::mutex> l(watch->lock);
         QCOMPARE(watch->lists.last().nrOfTargets, uint16_t(2));
     }
 

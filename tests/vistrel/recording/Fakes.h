@@ -5,8 +5,6 @@
 #include "recording/CameraSink.h"
 #include "recording/VideoPosition.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QObject>
 #include <QStringList>
 #include <QThread>

@@ -210,7 +210,7 @@ void qserialportclass::restUntilMoreCanArrive(quint32 timeoutMs)
     // would be noticed much later than by the inactivity rule.
     if (m_bitsPerSecond == 0)
         return;
-    const size_t missing = m_endCheck.missingBytes();
+    const size_t missing = m_frameProcessor.missingBytes();
     const quint64 lineUs = quint64(missing) * 10u * 1000000u / m_bitsPerSecond;
     const quint64 limitUs = std::max<quint64>(POLL_STEP_MS, timeoutMs / 2) * 1000u;
     if (lineUs > MIN_REST_US)
@@ -243,6 +243,7 @@ VRD5300_Result_t qserialportclass::sendAndRead(const KSR_Bytes& command, KSR_Byt
     clock.start();
 
     systemAnswer->clear();
+    m_collected.clear();
     if (!drainInput(std::max<qint64>(timeoutMs, QUIET_BEFORE_REQUEST_MS), clock)) {
         return VRD5300_ERR_PORT_NOT_OPEN;
     }
@@ -261,9 +262,9 @@ VRD5300_Result_t qserialportclass::sendAndRead(const KSR_Bytes& command, KSR_Byt
     // have come after the time-out
     const size_t longest = KSR_processSerialFrame::longestAnswer(command);
     const qint64 limitMs = clock.elapsed() + qint64(timeoutMs) + lineTimeMs(longest) * 5 / 4 + 2 * POLL_STEP_MS;
-    m_endCheck.begin(command);
+    m_frameProcessor.begin(command);
     quint64 silence = 0;
-    while (systemAnswer->size() < MAX_COLLECT_BYTES && clock.elapsed() < limitMs) {
+    while (m_collected.size() < MAX_COLLECT_BYTES && clock.elapsed() < limitMs) {
         m_port->waitForReadyRead(POLL_STEP_MS);
         if (m_port->bytesAvailable() <= 0 && lineLost()) {
             return VRD5300_ERR_PORT_NOT_OPEN;
@@ -274,16 +275,16 @@ VRD5300_Result_t qserialportclass::sendAndRead(const KSR_Bytes& command, KSR_Byt
                 break;
             continue;
         }
-        const qint64 room = qint64(std::min(m_buffer.size(), MAX_COLLECT_BYTES - systemAnswer->size()));
+        const qint64 room = qint64(std::min(m_buffer.size(), MAX_COLLECT_BYTES - m_collected.size()));
         const qint64 n = m_port->read(m_buffer.data(), room);
         silence = 1;
         if (n > 0) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(m_buffer.data());
-            systemAnswer->insert(systemAnswer->end(), bytes, bytes + n);
+            m_collected.insert(m_collected.end(), bytes, bytes + n);
             // stop as soon as a whole answer to this request is in
-            if (m_endCheck.feed(*systemAnswer))
+            if (m_frameProcessor.feed(m_collected))
                 break;
-            if (systemAnswer->size() > longest)
+            if (m_collected.size() > longest)
                 QThread::usleep(BULK_REST_US);  // junk in front of any answer: a babbling line
             else
                 restUntilMoreCanArrive(timeoutMs);
@@ -291,5 +292,8 @@ VRD5300_Result_t qserialportclass::sendAndRead(const KSR_Bytes& command, KSR_Byt
         if (timeoutMs <= POLL_STEP_MS)
             break;
     }
+    // only the answer found goes back (nothing when there is none): the
+    // caller decodes it without scanning the bytes again
+    *systemAnswer = m_frameProcessor.takeAnswer();
     return VRD5300_OK;
 }

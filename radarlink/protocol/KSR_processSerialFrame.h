@@ -22,9 +22,12 @@ public:
     // The same while the bytes arrive: begin() with the request, then feed()
     // after each chunk appended to `received` (always the same, growing
     // vector). Only bytes not seen before are scanned. True once an
-    // acceptable answer is complete.
+    // acceptable answer is complete; it is then the one that processFrame()
+    // finds in the bytes fed so far.
     void begin(const KSR_Bytes& request);
     bool feed(const KSR_Bytes& received);
+    // Hands over the answer that feed() found (empty when it found none).
+    KSR_Bytes takeAnswer();
     // Bytes still missing from the first candidate that may yet complete (0
     // when none is waiting).
     size_t missingBytes() const;
@@ -67,6 +70,7 @@ private:
     std::multimap<size_t, size_t> m_waitingByEnd;  // end -> start
     std::map<size_t, size_t> m_waitingStarts;      // start -> end
     bool m_found = false;
+    KSR_Bytes m_answer;
 };
 
 #endif

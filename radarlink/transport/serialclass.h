@@ -19,6 +19,8 @@ public:
 
     VRD5300_Result_t InitSerialPort(const QString& Port, quint32 Baudrate);
     VRD5300_Result_t CloseSerialPort();
+    // `systemAnswer` receives the answer telegram that the worker found
+    // complete (empty when none came before the time-out)
     VRD5300_Result_t SendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs);
 
 

@@ -130,6 +130,7 @@ void KSR_processSerialFrame::begin(const KSR_Bytes& request)
     m_waitingByEnd.clear();
     m_waitingStarts.clear();
     m_found = false;
+    m_answer.clear();
 }
 
 bool KSR_processSerialFrame::feed(const KSR_Bytes& received)
@@ -139,14 +140,22 @@ bool KSR_processSerialFrame::feed(const KSR_Bytes& received)
         return m_found;
     m_seen = size;
     extendSums(received, size, &m_sums);
-    // candidates whose last byte has come
+    // Candidates whose last byte has come. They come by their end, but as in
+    // a whole scan the one that starts first wins: a short telegram inside a
+    // longer one that completes in the same chunk is not the answer.
+    size_t answerStart = 0;
+    size_t answerEnd = 0;
     while (!m_waitingByEnd.empty() && m_waitingByEnd.begin()->first <= size) {
-        const size_t start = m_waitingByEnd.begin()->second;
-        m_found = m_found || accepted(received, m_sums, start, m_waitingByEnd.begin()->first - start, m_request);
+        const auto [end, start] = *m_waitingByEnd.begin();
+        if ((!m_found || start < answerStart) && accepted(received, m_sums, start, end - start, m_request)) {
+            m_found = true;
+            answerStart = start;
+            answerEnd = end;
+        }
         m_waitingStarts.erase(start);
         m_waitingByEnd.erase(m_waitingByEnd.begin());
     }
-    // new candidates
+    // new candidates, all of which start after the waiting ones
     for (; m_next < size && !m_found; ++m_next) {
         if (!isStartDelimiter(received[m_next]))
             continue;
@@ -156,13 +165,26 @@ bool KSR_processSerialFrame::feed(const KSR_Bytes& received)
         if (length == BROKEN)
             continue;
         if (m_next + length <= size) {
-            m_found = accepted(received, m_sums, m_next, length, m_request);
+            if (accepted(received, m_sums, m_next, length, m_request)) {
+                m_found = true;
+                answerStart = m_next;
+                answerEnd = m_next + length;
+            }
         } else {
             m_waitingByEnd.emplace(m_next + length, m_next);
             m_waitingStarts.emplace(m_next, m_next + length);
         }
     }
+    if (m_found)
+        m_answer.assign(received.begin() + std::ptrdiff_t(answerStart), received.begin() + std::ptrdiff_t(answerEnd));
     return m_found;
+}
+
+KSR_Bytes KSR_processSerialFrame::takeAnswer()
+{
+    KSR_Bytes answer;
+    answer.swap(m_answer);
+    return answer;
 }
 
 size_t KSR_processSerialFrame::missingBytes() const

@@ -50,6 +50,8 @@ public:
 public slots:
     void slotInitSerialPort(const QString& Port, quint32 Baudrate, VRD5300_Result_t* result);
     void slotCloseSerialPort(VRD5300_Result_t* result);
+    // `systemAnswer` receives the answer telegram to `command` that came
+    // complete, or stays empty
     void slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs, VRD5300_Result_t* result);
     void slotReleasePort();
 
@@ -74,7 +76,9 @@ private:
     QSerialPort* m_port = nullptr;
     quint32 m_bitsPerSecond = 0;
     std::vector<char> m_buffer;
-    KSR_processSerialFrame m_endCheck;
+    // sees when the answer is complete and cuts it out of what came
+    KSR_processSerialFrame m_frameProcessor;
+    KSR_Bytes m_collected;  // the bytes of the exchange in progress
     QElapsedTimer m_sinceLastByte;  // restarted by every arrival, also between requests
 };
 
