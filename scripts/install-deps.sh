@@ -10,6 +10,11 @@ PACKAGES=(
   libkissfft-dev
   python3
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  # the recording video's player (Qt Multimedia on GStreamer: AVI, WMV2)
+  libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # the loopback RTSP camera of the camera tests (x264enc is in ugly)
+  python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-tools
   clang libclang-rt-14-dev
   xvfb xauth
   qtkeychain-qt5-dev libsecret-1-0

@@ -4,6 +4,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "cameras/myCamera.h"
+#include "cameras/qVideoDecoder.h"
 #include "live/serialread.h"
 #include "live/swplot.h"
 #include "recording/playbackControl.h"
@@ -89,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Vistrel - VRD-5300 v.") + vistrelVersionText());
     showMaximized();
 
+    setUpCameraDock();
     setUpTargetTable();
 
     plot = new swplot(nullptr);
@@ -119,6 +122,9 @@ MainWindow::~MainWindow()
     delete aboutDialog;
     delete serialRead;
     serialRead = nullptr;
+    // After the recording, whose video it finished.
+    delete cameraPanel;
+    cameraPanel = nullptr;
     delete firmwareUpdate;
     releaseModule();
     // The playback worker before the video decoder it steers.
@@ -126,6 +132,8 @@ MainWindow::~MainWindow()
     playbackWorker = nullptr;
     delete playbackControlWindow;
     playbackControlWindow = nullptr;
+    delete videoDecoder;
+    videoDecoder = nullptr;
     delete configDialog;
     delete plot;
     delete statusTimer;

@@ -29,6 +29,8 @@ class QShortcut;
 class serialread;
 class swplot;
 class TargetTableModel;
+class myCamera;
+class qVideoDecoder;
 class VideoPosition;
 class playbackControl;
 class playbackThread;
@@ -130,6 +132,7 @@ private:
     friend class TestViewerE2E;
     friend class TestMainWindowRecording;
     friend class TestRecordingE2E;
+    friend class TestCameraE2E;
 
     // -- the frame (mainwindow.cpp) --
     void showMessage(QMessageBox::Icon icon, const QString& text);
@@ -183,6 +186,11 @@ private:
     // finished with its save dialog.
     void endRecording();
 
+    // -- the camera dock (mainwindow_cameras.cpp) --
+    void setUpCameraDock();
+    // The decoder's display in the dock in place of the camera panel, or back.
+    void showPlaybackVideo(bool shown);
+
     VRD5300Handle* handle = nullptr;
     Ui::MainWindow* ui;
     AboutDialog* aboutDialog = nullptr;
@@ -212,6 +220,10 @@ private:
     QTimer recordSizeTimer;
     playbackControl* playbackControlWindow = nullptr;
     playbackThread* playbackWorker = nullptr;
+
+    // -- the camera dock (mainwindow_cameras.cpp) --
+    myCamera* cameraPanel = nullptr;
+    qVideoDecoder* videoDecoder = nullptr;
 
     // Exact values read into the F32 editors, with what each editor showed then.
     QHash<const QDoubleSpinBox*, QPair<double, float>> readFloats;

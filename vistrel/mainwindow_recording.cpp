@@ -5,6 +5,8 @@
 
 #include "live/serialread.h"
 #include "live/swplot.h"
+#include "cameras/myCamera.h"
+#include "cameras/qVideoDecoder.h"
 #include "recording/CameraSink.h"
 #include "recording/PlaybackWiring.h"
 #include "recording/VideoPosition.h"
@@ -18,12 +20,12 @@
 
 CameraSink* MainWindow::recordingCamera() const
 {
-    return nullptr;
+    return cameraPanel;
 }
 
 VideoPosition* MainWindow::playbackVideo() const
 {
-    return nullptr;
+    return videoDecoder;
 }
 
 void MainWindow::endRecording()
@@ -79,8 +81,7 @@ void MainWindow::slotSetFileSize()
 void MainWindow::on_actionPlayback_triggered(bool)
 {
     on_actionDisconnect_triggered();
-    if (auto* panel = dynamic_cast<QWidget*>(recordingCamera()))
-        panel->hide();
+    showPlaybackVideo(true);
 
     if (!playbackControlWindow) {
         playbackControlWindow = new playbackControl;
@@ -116,8 +117,5 @@ void MainWindow::slotPlaybackClose()
             delete window;
         }
     }
-    if (auto* video = dynamic_cast<QWidget*>(playbackVideo()))
-        video->hide();
-    if (auto* panel = dynamic_cast<QWidget*>(recordingCamera()))
-        panel->show();
+    showPlaybackVideo(false);
 }

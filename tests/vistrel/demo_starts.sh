@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `make demo` under a virtual display: the simulated module and the viewer
-# start, and ending the demo ends both and removes the module's link.
+# `make demo` under a virtual display: the simulated module, the test camera
+# and the viewer start, the camera answers RTSP at the address the demo
+# prints, and ending the demo ends all three and removes the module's link.
 #   demo_starts.sh SOURCE-DIR BUILD-DIR
 set -euo pipefail
 SRC=$1
@@ -33,6 +34,21 @@ done
 [ -n "$viewer" ] || { cat "$OUT"; echo "the viewer did not start" >&2; kill "$DEMO"; exit 1; }
 sim=$(child "$DEMO" vrd5300sim)
 [ -n "$sim" ] || { cat "$OUT"; echo "the simulated module is not running" >&2; kill "$DEMO"; exit 1; }
+camera=$(child "$DEMO" python3)
+[ -n "$camera" ] || { cat "$OUT"; echo "the test camera is not running" >&2; kill "$DEMO"; exit 1; }
+address=$(sed -n 's/^demo: test camera at \(rtsp:.*\)$/\1/p' "$OUT")
+port=${address#rtsp://127.0.0.1:}
+port=${port%%/*}
+[ -n "$port" ] || { cat "$OUT"; echo "no camera address printed" >&2; kill "$DEMO"; exit 1; }
+# An RTSP OPTIONS request, from bash alone.
+exec 4<>"/dev/tcp/127.0.0.1/$port"
+printf 'OPTIONS %s RTSP/1.0\r\nCSeq: 1\r\n\r\n' "$address" >&4
+read -r -t 10 answer <&4 || true
+exec 4>&-
+case "$answer" in
+  "RTSP/1.0 200"*) ;;
+  *) cat "$OUT"; echo "the test camera answered: $answer" >&2; kill "$DEMO"; exit 1 ;;
+esac
 link=$(sed -n 's/^demo: .*(also \(.*\))$/\1/p' "$OUT")
 [ -L "$link" ] || { cat "$OUT"; echo "no link to the module's port" >&2; kill "$DEMO"; exit 1; }
 
@@ -42,7 +58,7 @@ kill -0 "$viewer" || { cat "$OUT"; echo "the viewer died" >&2; exit 1; }
 
 kill -TERM "$DEMO"
 wait "$DEMO" || true
-for pid in "$viewer" "$sim"; do
+for pid in "$viewer" "$sim" "$camera"; do
   for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05

@@ -96,7 +96,12 @@ private slots:
         movie.jumpToNextFrame();
         movie.jumpToNextFrame();
         QCOMPARE(movie.currentImage().size(), QSize(480, 270));
-        QCOMPARE(movie.nextFrameDelay(), 50);
+        // The file's own delay: the movie's would subtract the time it took
+        // to decode the picture, which a loaded machine makes visible.
+        QImageReader reader(QStringLiteral(":/intro/logo.gif"));
+        QVERIFY(!reader.read().isNull());
+        QVERIFY(!reader.read().isNull());
+        QCOMPARE(reader.nextImageDelay(), 50);
         QVERIFY(QFileInfo(QStringLiteral(":/intro/logo.gif")).size() < 1024 * 1024);
     }
 

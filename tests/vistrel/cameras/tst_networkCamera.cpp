@@ -1,0 +1,248 @@
+// The network camera worker and its picture against the loopback camera:
+// opening, the picture, the recording video, the stall watchdog, a lost
+// stream, and teardown while the acquisition thread encodes.
+#include "ffmpegPicture.h"
+#include "networkCamera.h"
+
+#include "PeerProcess.h"
+#include "MessageLog.h"
+#include "PictureCode.h"
+#include "TestThread.h"
+#include "VideoFileProbe.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+// The acquisition thread asking for a picture every few ms while it runs.
+class Acquisition
+{
+public:
+    explicit Acquisition(networkCamera& camera, int periodMs = 5)
+        : thread([this, &camera, periodMs] {
+              while (running) {
+                  camera.slotEncode();
+                  ++calls;
+                  QThread::msleep(periodMs);
+              }
+          })
+    {
+    }
+    ~Acquisition()
+    {
+        running = false;
+        thread.wait();
+    }
+    std::atomic<int> calls {0};
+
+private:
+    std::atomic<bool> running {true};
+    TestThread thread;
+};
+
+}  // namespace
+
+class tst_networkCamera : public QObject
+{
+    Q_OBJECT
+
+private:
+    MessageLog log;
+    PeerProcess server;
+    QTemporaryDir work;
+
+    static bool showsPicture(ffmpegPicture* picture)
+    {
+        return !picture->pictureLabel()->pixmap(Qt::ReturnByValue).isNull() && !picture->currentImage().isNull();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        log.install();
+        QVERIFY(work.isValid());
+        QVERIFY(server.start(QStringLiteral("rtsp_server.py")));
+    }
+
+    void init()
+    {
+        MessageLog::clear();
+    }
+
+    // Open: the picture shows the stream, the encoder hears its size twice.
+    void opensAndShows()
+    {
+        networkCamera camera;
+        ffmpegPicture* picture = camera.pictureWidget();
+        picture->show();
+        QSignalSpy sizes(&camera, &networkCamera::signalSendImageSize);
+        QVERIFY(camera.slotInitNetworkStream(server.url()));
+        QVERIFY(camera.isStreaming());
+        QCOMPARE(camera.currentUrl(), server.url());
+        QCOMPARE(sizes.count(), 2);
+        for (const QList<QVariant>& size : sizes)
+            QCOMPARE(QSize(size.at(0).toInt(), size.at(1).toInt()), QSize(640, 480));
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(picture), 10000);
+        QVERIFY(picturecode::read(picture->currentImage()) >= 0);
+
+        camera.slotStopNetworkCamera();
+        QVERIFY(!camera.isStreaming());
+        QVERIFY(!picture->source());
+        // the last picture stays until the panel clears it
+        QVERIFY(!picture->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
+        picture->clear();
+        QVERIFY(picture->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
+        QVERIFY(picture->currentImage().isNull());
+        camera.slotStopNetworkCamera();  // nothing open: nothing happens
+    }
+
+    void reachableAtTheSecondAttempt()
+    {
+        PeerProcess relay;
+        QVERIFY(relay.start(QStringLiteral("tcp_proxy.py"),
+                            {QString::number(server.port), QStringLiteral("--drop-first"), QStringLiteral("1")}));
+        networkCamera camera;
+        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+        QCOMPARE(MessageLog::messages().filter(QStringLiteral("FFMPEG: initial successful")).size(), 1);
+        QCOMPARE(MessageLog::messages().filter(QStringLiteral("FFMPEG: Can not open this file")).size(), 1);
+    }
+
+    void twoFailuresLeaveNoAddress()
+    {
+        PeerProcess refused;
+        QVERIFY(refused.start(QStringLiteral("silent_listener.py"), {QStringLiteral("--refuse")}));
+        networkCamera camera;
+        QVERIFY(camera.slotInitNetworkStream(server.url()));
+        QVERIFY(!camera.slotInitNetworkStream(refused.url()));
+        QCOMPARE(MessageLog::messages().filter(QStringLiteral("FFMPEG: Can not open this file")).size(), 2);
+        QVERIFY(camera.currentUrl().isEmpty());
+        QVERIFY(!camera.isStreaming());
+        QVERIFY(!camera.pictureWidget()->source());
+    }
+
+    // Pictures recorded from the acquisition thread land in the video; the
+    // next recording gets a fresh encoder.
+    void recordsTheStream()
+    {
+        networkCamera camera;
+        camera.pictureWidget()->show();
+        QVERIFY(camera.slotInitNetworkStream(server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(camera.pictureWidget()), 10000);
+        {
+            Acquisition acquisition(camera, 40);
+            QTRY_VERIFY_WITH_TIMEOUT(acquisition.calls >= 10, 10000);
+        }
+        const QString first = work.filePath(QStringLiteral("net1.avi"));
+        QVERIFY(camera.slotStopEncoding(first).keptVideo.isEmpty());
+        const VideoFileProbe probe(first);
+        QVERIFY(probe.pictures.size() >= 10);
+        QCOMPARE(QSize(probe.width, probe.height), QSize(480, 360));
+        for (const QImage& p : probe.pictures)
+            QVERIFY(picturecode::read(p) >= 0);
+
+        camera.slotEncode();
+        const QString second = work.filePath(QStringLiteral("net2.avi"));
+        camera.slotStopEncoding(second);
+        QCOMPARE(VideoFileProbe(second).pictures.size(), 1);
+    }
+
+    // Ten slow refreshes in a row stop the stream; fewer, followed by a fast
+    // one, start the count again. A hidden picture does not count.
+    void stallWatchdog()
+    {
+        PeerProcess relay;
+        QVERIFY(relay.start(QStringLiteral("tcp_proxy.py"), {QString::number(server.port)}));
+        networkCamera camera;
+        ffmpegPicture* picture = camera.pictureWidget();
+        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+
+        // hidden: no refresh, no count
+        QVERIFY(relay.command("stall"));
+        QTest::qWait(2500);
+        QCOMPARE(picture->stallCount(), 0);
+        QVERIFY(relay.command("resume"));
+
+        picture->show();
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(picture), 10000);
+        QVERIFY(relay.command("stall"));
+        QTRY_VERIFY_WITH_TIMEOUT(picture->stallCount() >= 3, 15000);
+        QVERIFY(picture->stallCount() < 10);
+        QVERIFY(relay.command("resume"));
+        QTRY_COMPARE_WITH_TIMEOUT(picture->stallCount(), 0, 10000);
+        QVERIFY(camera.isStreaming());
+
+        QSignalSpy stop(picture, &ffmpegPicture::signalStopNetworkCamera);
+        QVERIFY(relay.command("stall"));
+        QTRY_VERIFY_WITH_TIMEOUT(!camera.isStreaming(), 30000);
+        QCOMPARE(stop.count(), 1);
+        QVERIFY(!picture->source());
+    }
+
+    // Disconnect while the stream is stalled acts at once.
+    void stopDuringAStall()
+    {
+        PeerProcess relay;
+        QVERIFY(relay.start(QStringLiteral("tcp_proxy.py"), {QString::number(server.port)}));
+        networkCamera camera;
+        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+        QVERIFY(relay.command("stall"));
+        QTest::qWait(1500);  // the capture is held up in a read now
+        QElapsedTimer clock;
+        clock.start();
+        camera.slotStopNetworkCamera();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!camera.isStreaming());
+    }
+
+    // The capture thread finds the stream gone for good: the GUI thread
+    // tears it down, once.
+    void lostStream()
+    {
+        PeerProcess relay;
+        QVERIFY(relay.start(QStringLiteral("tcp_proxy.py"), {QString::number(server.port)}));
+        networkCamera camera;
+        camera.pictureWidget()->show();
+        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(camera.pictureWidget()), 10000);
+        QVERIFY(relay.command("refuse"));
+        QVERIFY(relay.command("cut"));
+        QTRY_VERIFY_WITH_TIMEOUT(!camera.isStreaming(), 20000);
+        QVERIFY(MessageLog::messages().contains(QStringLiteral("Trying to Reconnect...\n")));
+        QCOMPARE(MessageLog::messages().filter(QStringLiteral("Network camera stopped")).size(), 1);
+        QVERIFY(!camera.pictureWidget()->source());
+        // and it opens again afterwards
+        QVERIFY(relay.command("accept"));
+        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(camera.pictureWidget()->source() != nullptr, 1000);
+    }
+
+    // The acquisition thread encodes while the GUI thread disconnects,
+    // reconnects and finishes recordings.
+    void teardownWhileEncoding()
+    {
+        networkCamera camera;
+        camera.pictureWidget()->show();
+        Acquisition acquisition(camera, 2);
+        for (int round = 0; round < 4; ++round) {
+            QVERIFY(camera.slotInitNetworkStream(server.url()));
+            QTRY_VERIFY_WITH_TIMEOUT(showsPicture(camera.pictureWidget()), 10000);
+            QTest::qWait(100);
+            if (round % 2)
+                camera.slotStopEncoding(work.filePath(QStringLiteral("round%1.avi").arg(round)));
+            camera.slotStopNetworkCamera();
+            camera.pictureWidget()->clear();
+        }
+        QVERIFY(camera.slotInitNetworkStream(server.url()));
+        QTest::qWait(200);
+        // destroyed while streaming and encoding
+    }
+};
+
+QTEST_MAIN(tst_networkCamera)
+#include "tst_networkCamera.moc"

@@ -1,0 +1,388 @@
+// The recording video: what FFmpeg reads back from the file, the file's way
+// to its final name, and what happens when the disk or the camera misbehaves.
+#include "qVideoEncoder.h"
+
+#include "MessageLog.h"
+#include "PictureCode.h"
+#include "TestThread.h"
+#include "VideoFileProbe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Points QDir::tempPath() elsewhere for one test.
+class TempFolder
+{
+public:
+    explicit TempFolder(const QString& folder) : old(qgetenv("TMPDIR")) { qputenv("TMPDIR", folder.toLocal8Bit()); }
+    ~TempFolder() { qputenv("TMPDIR", old); }
+
+private:
+    QByteArray old;
+};
+
+QStringList videosIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.avi"), QStringLiteral("*.avi.*")}, QDir::Files);
+}
+
+QVector<int> codesOf(const VideoFileProbe& probe)
+{
+    QVector<int> codes;
+    for (const QImage& picture : probe.pictures)
+        codes << picturecode::read(picture);
+    return codes;
+}
+
+QVector<int> range(int from, int count)
+{
+    QVector<int> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers << from + i;
+    return numbers;
+}
+
+}  // namespace
+
+class tst_qVideoEncoder : public QObject
+{
+    Q_OBJECT
+
+private:
+    MessageLog log;
+    QTemporaryDir work;
+    QString tempFolder;
+
+private slots:
+    void initTestCase()
+    {
+        log.install();
+        QVERIFY(work.isValid());
+        tempFolder = work.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tempFolder));
+        qputenv("TMPDIR", tempFolder.toLocal8Bit());
+    }
+
+    void init()
+    {
+        MessageLog::clear();
+    }
+
+    void bitRate_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qint64>("rate");
+        QTest::newRow("480") << 480 << qint64(3840000);
+        QTest::newRow("640") << 640 << qint64(6826667);
+        QTest::newRow("8000") << 8000 << qint64(1066666667);
+        QTest::newRow("above 2^30") << 8100 << (qint64(1) << 30);
+    }
+    void bitRate()
+    {
+        QFETCH(int, width);
+        QFETCH(qint64, rate);
+        QCOMPARE(qVideoEncoder::bitRateForWidth(width), rate);
+    }
+
+    // The camera's 640 x 480 becomes 480 x 360, one picture per call, in order.
+    void firstPictureSetsTheVideo()
+    {
+        const QString target = work.filePath(QStringLiteral("first.avi"));
+        qVideoEncoder encoder(nullptr, 640, 480);
+        for (int i = 0; i < 12; ++i)
+            encoder.encodeFrame(picturecode::make(i, 640, 480));
+        QVERIFY(encoder.isOpened());
+        QCOMPARE(encoder.encodedSize(), QSize(480, 360));
+        const VideoStopResult result = encoder.stopEncoding(target);
+        QVERIFY(result.keptVideo.isEmpty());
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QVERIFY(!encoder.isOpened());
+
+        const VideoFileProbe probe(target);
+        QVERIFY(probe.ok);
+        QCOMPARE(probe.container, QStringLiteral("avi"));
+        QCOMPARE(probe.codec, QStringLiteral("wmv2"));
+        QCOMPARE(QSize(probe.width, probe.height), QSize(480, 360));
+        QCOMPARE(probe.timeBase.num, 1);
+        QCOMPARE(probe.timeBase.den, 25);
+        QCOMPARE(av_q2d(probe.frameRate), 25.0);
+        QCOMPARE(codesOf(probe), range(0, 12));
+        QVERIFY(videosIn(tempFolder).isEmpty());
+    }
+
+    void fittedSizes_data()
+    {
+        QTest::addColumn<QSize>("input");
+        QTest::addColumn<QSize>("video");
+        QTest::newRow("720p") << QSize(1280, 720) << QSize(640, 360);
+        QTest::newRow("small, enlarged") << QSize(320, 240) << QSize(480, 360);
+        QTest::newRow("odd sides made even") << QSize(1000, 333) << QSize(640, 212);
+    }
+    void fittedSizes()
+    {
+        QFETCH(QSize, input);
+        QFETCH(QSize, video);
+        qVideoEncoder encoder(nullptr, 640, 480);
+        encoder.encodeFrame(picturecode::make(5, input.width(), input.height()));
+        QCOMPARE(encoder.encodedSize(), video);
+        const QString target = work.filePath(QStringLiteral("fitted.avi"));
+        encoder.stopEncoding(target);
+        const VideoFileProbe probe(target);
+        QCOMPARE(QSize(probe.width, probe.height), video);
+        QCOMPARE(codesOf(probe), QVector<int> {5});
+    }
+
+    // Another camera, or one that changes its resolution: scaled to the size
+    // the video was opened with, never written past the frame.
+    void laterPicturesOfAnotherSize()
+    {
+        qVideoEncoder encoder(nullptr, 640, 480);
+        const QList<QImage> pictures {picturecode::make(1, 640, 480), picturecode::make(2, 1920, 1080),
+                                      picturecode::make(3, 320, 200),
+                                      picturecode::make(4, 64, 48, QImage::Format_ARGB32),
+                                      picturecode::make(5, 800, 600, QImage::Format_RGB32)};
+        for (const QImage& picture : pictures)
+            encoder.encodeFrame(picture);
+        const QString target = work.filePath(QStringLiteral("sizes.avi"));
+        encoder.stopEncoding(target);
+        const VideoFileProbe probe(target);
+        QCOMPARE(QSize(probe.width, probe.height), QSize(480, 360));
+        QCOMPARE(codesOf(probe), range(1, 5));
+    }
+
+    void nullPictureIsIgnored()
+    {
+        qVideoEncoder encoder(nullptr, 640, 480);
+        encoder.encodeFrame(QImage());
+        QVERIFY(!encoder.isOpened());
+        QVERIFY(videosIn(tempFolder).isEmpty());
+        encoder.encodeFrame(picturecode::make(7, 640, 480));
+        encoder.encodeFrame(QImage());
+        encoder.encodeFrame(picturecode::make(8, 640, 480));
+        const QString target = work.filePath(QStringLiteral("nulls.avi"));
+        encoder.stopEncoding(target);
+        QCOMPARE(codesOf(VideoFileProbe(target)), (QVector<int> {7, 8}));
+    }
+
+    void emptyNameDiscards()
+    {
+        qVideoEncoder encoder(nullptr, 640, 480);
+        encoder.encodeFrame(picturecode::make(1, 640, 480));
+        const QString temp = encoder.temporaryVideo();
+        QVERIFY(QFile::exists(temp));
+        const VideoStopResult result = encoder.stopEncoding(QString());
+        QVERIFY(result.keptVideo.isEmpty());
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY(!encoder.isOpened());
+        QVERIFY(videosIn(tempFolder).isEmpty());
+    }
+
+    // ... and leaves no older video of that name beside the new stream file.
+    void stopBeforeAnyPictureWritesNothing()
+    {
+        const QString target = work.filePath(QStringLiteral("never.avi"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the video of an earlier recording of that name");
+        }
+        qVideoEncoder encoder(nullptr, 640, 480);
+        const VideoStopResult result = encoder.stopEncoding(target);
+        QVERIFY(result.keptVideo.isEmpty());
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(videosIn(tempFolder).isEmpty());
+    }
+
+    void replacesAnExistingVideo()
+    {
+        const QString target = work.filePath(QStringLiteral("replaced.avi"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older video");
+        }
+        qVideoEncoder encoder(nullptr, 640, 480);
+        encoder.encodeFrame(picturecode::make(33, 640, 480));
+        QVERIFY(encoder.stopEncoding(target).keptVideo.isEmpty());
+        QCOMPARE(codesOf(VideoFileProbe(target)), QVector<int> {33});
+    }
+
+    // One encoder serves recording after recording, each in a file of its own.
+    void nextRecordingStartsANewVideo()
+    {
+        qVideoEncoder encoder(nullptr, 640, 480);
+        encoder.encodeFrame(picturecode::make(1, 640, 480));
+        const QString firstTemp = encoder.temporaryVideo();
+        const QString first = work.filePath(QStringLiteral("one.avi"));
+        encoder.stopEncoding(first);
+        encoder.encodeFrame(picturecode::make(2, 640, 480));
+        encoder.encodeFrame(picturecode::make(3, 640, 480));
+        QVERIFY(encoder.temporaryVideo() != firstTemp);
+        const QString second = work.filePath(QStringLiteral("two.avi"));
+        encoder.stopEncoding(second);
+        QCOMPARE(codesOf(VideoFileProbe(first)), QVector<int> {1});
+        QCOMPARE(codesOf(VideoFileProbe(second)), (QVector<int> {2, 3}));
+    }
+
+    // Two encoders opening in the same second (local and network camera) do
+    // not share, nor remove, each other's file.
+    void twoEncodersAtOnce()
+    {
+        qVideoEncoder a(nullptr, 640, 480);
+        qVideoEncoder b(nullptr, 640, 480);
+        a.encodeFrame(picturecode::make(10, 640, 480));
+        b.encodeFrame(picturecode::make(20, 640, 480));
+        a.encodeFrame(picturecode::make(11, 640, 480));
+        QVERIFY(a.temporaryVideo() != b.temporaryVideo());
+        a.stopEncoding(work.filePath(QStringLiteral("a.avi")));
+        b.stopEncoding(work.filePath(QStringLiteral("b.avi")));
+        QCOMPARE(codesOf(VideoFileProbe(work.filePath(QStringLiteral("a.avi")))), (QVector<int> {10, 11}));
+        QCOMPARE(codesOf(VideoFileProbe(work.filePath(QStringLiteral("b.avi")))), QVector<int> {20});
+    }
+
+    // A temp folder on another file system: copied beside the target under a
+    // partial name, then renamed over it.
+    void copiedAcrossFileSystems()
+    {
+        if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            QSKIP("no second file system here");
+        QTemporaryDir shm(QStringLiteral("/dev/shm/vistrel-XXXXXX"));
+        QVERIFY(shm.isValid());
+        const TempFolder elsewhere(shm.path());
+        const QString target = work.filePath(QStringLiteral("copied.avi"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("older");
+        }
+        qVideoEncoder encoder(nullptr, 640, 480);
+        for (int i = 0; i < 5; ++i)
+            encoder.encodeFrame(picturecode::make(40 + i, 640, 480));
+        QVERIFY(encoder.temporaryVideo().startsWith(shm.path()));
+        QVERIFY(encoder.stopEncoding(target).keptVideo.isEmpty());
+        QCOMPARE(codesOf(VideoFileProbe(target)), range(40, 5));
+        QVERIFY(videosIn(shm.path()).isEmpty());
+        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("copied.avi*")}, QDir::Files),
+                 QStringList {QStringLiteral("copied.avi")});
+    }
+
+    // The video cannot reach its name: it stays where it is, the caller
+    // learns where, and nothing removes it afterwards.
+    void failedMoveKeepsTheVideo()
+    {
+        const QString target = work.filePath(QStringLiteral("no/such/folder/lost.avi"));
+        QString kept;
+        {
+            qVideoEncoder encoder(nullptr, 640, 480);
+            encoder.encodeFrame(picturecode::make(3, 640, 480));
+            encoder.encodeFrame(picturecode::make(4, 640, 480));
+            const VideoStopResult result = encoder.stopEncoding(target);
+            kept = result.keptVideo;
+            QVERIFY(!kept.isEmpty());
+            QVERIFY(!encoder.isOpened());
+            QVERIFY(MessageLog::joined().contains(kept));
+            // the next recording neither reuses nor removes it
+            encoder.encodeFrame(picturecode::make(5, 640, 480));
+            QVERIFY(encoder.temporaryVideo() != kept);
+            encoder.stopEncoding(QString());
+        }
+        QVERIFY(QFile::exists(kept));
+        QCOMPARE(codesOf(VideoFileProbe(kept)), (QVector<int> {3, 4}));
+        QFile::remove(kept);
+    }
+
+    // No place for the video: logged once, tried again after a second, not
+    // for every picture of the acquisition cycle.
+    void failedOpenWaitsBeforeTheNextTry()
+    {
+        qVideoEncoder encoder(nullptr, 640, 480);
+        {
+            // a folder nobody can create files in, root included
+            const TempFolder nowhere(QStringLiteral("/proc"));
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < 20; ++i)
+                encoder.encodeFrame(picturecode::make(i, 640, 480));
+            if (clock.elapsed() < 900)
+                QCOMPARE(MessageLog::messages().filter(QStringLiteral("cant open file")).size(), 1);
+            QVERIFY(!encoder.isOpened());
+            QTRY_VERIFY_WITH_TIMEOUT((encoder.encodeFrame(picturecode::make(0, 640, 480)),
+                                      MessageLog::messages().filter(QStringLiteral("cant open file")).size() == 2),
+                                     5000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((encoder.encodeFrame(picturecode::make(9, 640, 480)), encoder.isOpened()), 5000);
+        encoder.stopEncoding(QString());
+    }
+
+    // A write that fails (here: the file-size limit) is remembered and
+    // reported when the video ends.
+    void writeErrorIsReported()
+    {
+        rlimit old {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        qVideoEncoder encoder(nullptr, 640, 480);
+        encoder.encodeFrame(picturecode::make(1, 640, 480));
+        rlimit small = old;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        for (int i = 0; i < 200; ++i) {
+            QImage noise(640, 480, QImage::Format_RGB888);
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.bytesPerLine(); ++x)
+                    noise.scanLine(y)[x] = uchar((x * 7919 + y * 104729 + i * 31) >> 3);
+            encoder.encodeFrame(noise);
+        }
+        const VideoStopResult result = encoder.stopEncoding(QString());
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!encoder.isOpened());
+        // and the next video starts clean
+        encoder.encodeFrame(picturecode::make(2, 640, 480));
+        const QString target = work.filePath(QStringLiteral("after-error.avi"));
+        const VideoStopResult next = encoder.stopEncoding(target);
+        QVERIFY2(next.error.isEmpty(), qPrintable(next.error));
+        QCOMPARE(codesOf(VideoFileProbe(target)), QVector<int> {2});
+    }
+
+    // The acquisition thread encodes while the GUI thread ends recordings:
+    // every stop sees a whole video, none a half-written one.
+    void encodeAndStopFromTwoThreads()
+    {
+        qVideoEncoder encoder(nullptr, 640, 480);
+        std::atomic<bool> running {true};
+        TestThread acquisition([&] {
+            int i = 0;
+            while (running)
+                encoder.encodeFrame(picturecode::make(i++, 640, 480));
+        });
+        for (int round = 0; round < 8; ++round) {
+            QThread::msleep(30);
+            const QString target = work.filePath(QStringLiteral("threads-%1.avi").arg(round));
+            const VideoStopResult result = encoder.stopEncoding(target);
+            QVERIFY(result.keptVideo.isEmpty());
+            QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+            if (QFile::exists(target)) {
+                const VideoFileProbe probe(target, false);
+                QVERIFY(probe.ok);
+            }
+        }
+        running = false;
+        acquisition.wait();
+        encoder.stopEncoding(QString());
+        QVERIFY(videosIn(tempFolder).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_qVideoEncoder)
+#include "tst_qVideoEncoder.moc"

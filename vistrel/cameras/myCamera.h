@@ -1,0 +1,62 @@
+// The camera panel of the main window's camera dock: picks a local camera or
+// a network camera, shows its picture, and is where the recorder asks for the
+// recording video's pictures and finishes that video.
+#pragma once
+
+#include "recording/CameraSink.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+
+namespace Ui {
+class myCamera;
+}
+class camera;
+class networkCamera;
+
+class myCamera : public QWidget, public CameraSink
+{
+    Q_OBJECT
+
+public:
+    enum Mode { LocalCamera = 0, NetworkCamera = 1, NetworkDisconnected = 2 };
+
+    explicit myCamera(QWidget* parent = nullptr);
+    ~myCamera() override;
+
+    int currentMode() const { return mode; }
+    camera* localCameraSource() const { return localCamera; }
+    networkCamera* networkCameraSource() const { return netCamera; }
+
+public slots:
+    void slotSetCamera(int index);
+    QString slotStopEncoder(QString filename) override;
+    void slotEncode() override;
+
+private slots:
+    void on_comboBoxCameraSelection_activated(int index);
+    void on_pushButtonReconnect_clicked();
+    void on_pushButtonDisconnect_clicked();
+
+private:
+    friend class tst_myCamera;
+
+    bool connectNetworkCamera(QString url);
+    void disconnectNetworkCamera();
+    void showButtons(bool shown);
+
+    networkCamera* netCamera;
+    Ui::myCamera* ui;
+    std::atomic<int> mode {NetworkDisconnected};  // read by the acquisition thread
+    int nrOfLocalCameras = 0;
+    camera* localCamera;
+    QString networkUrl;  // credentials included: memory only
+
+    // Which source got pictures since the last stop, so the stop reaches the
+    // encoder that holds them whatever the mode is by then.
+    std::atomic<bool> localEncoded {false};
+    std::atomic<bool> networkEncoded {false};
+    std::atomic<int> lastEncoded {-1};
+};
