@@ -332,8 +332,8 @@ def main():
     args = parser.parse_args()
     camera = Camera(args)
     servers = []
-    for spec in args.listen:
-        host, _, port = spec.rpartition(":")
+    for address in args.listen:
+        host, _, port = address.rpartition(":")
         host = host.strip("[]")
         family = socket.AF_INET6 if ":" in host else socket.AF_INET
         Server.address_family = family

@@ -36,10 +36,10 @@ public:
         return m_responder->waitReady();
     }
 
-    bool startCamera(const QString& spec, const QStringList& more = {})
+    bool startCamera(const QString& scenarioAtAddress, const QStringList& more = {})
     {
-        const QString scenario = spec.section(QLatin1Char('@'), 0, 0);
-        const QString listen = spec.section(QLatin1Char('@'), 1);
+        const QString scenario = scenarioAtAddress.section(QLatin1Char('@'), 0, 0);
+        const QString listen = scenarioAtAddress.section(QLatin1Char('@'), 1);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("FAKE_CAMERA_PASSWORD"), QStringLiteral("s3cret"));
         m_cameras.push_back(std::make_unique<PeerProcess>(
