@@ -404,9 +404,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simulated module did not start\n");
         return 1;
     }
-    const QByteArray name = sim.portName().toUtf8();
-    VRD5300Handle* h = nullptr;
-    if (VRD5300_initComPort(&h, name.constData(), name.size(), VRD5300_BAUDRATE_256000) != VRD5300_OK)
+    VRD5300Handle* h = openPort(sim);
+    if (!h)
         return 1;
     if (part("trips")) {
         std::printf("radarlink round trips against the simulated module at %d bit/s\n", LINE_RATE);

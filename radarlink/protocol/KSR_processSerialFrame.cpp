@@ -26,7 +26,6 @@ KSR_processSerialFrame::RequestKind KSR_processSerialFrame::kindOf(const KSR_Byt
     RequestKind kind;
     kind.rawLong = requestAnnounces(request, RAW_REQUEST);
     kind.rawShort = requestAnnounces(request, RAW_SHORT_REQUEST);
-    kind.empty = request.empty();
     return kind;
 }
 

@@ -44,7 +44,6 @@ private:
     struct RequestKind {
         bool rawLong = false;   // E0 00 02: 2064-byte SD3 answer
         bool rawShort = false;  // E0 00 03: 20-byte SD3 answer
-        bool empty = true;
     };
     static RequestKind kindOf(const KSR_Bytes& request);
     // Length of the candidate that starts at `start`, as its header fixes it;

@@ -197,9 +197,15 @@ bool qserialportclass::drainInput(qint64 limitMs, const QElapsedTimer& clock)
     return !lineLost();
 }
 
+quint64 qserialportclass::lineTimeUs(size_t bytes) const
+{
+    // ten bits a byte: start, eight data bits, stop
+    return m_bitsPerSecond == 0 ? 0 : quint64(bytes) * 10u * 1000000u / m_bitsPerSecond;
+}
+
 qint64 qserialportclass::lineTimeMs(size_t bytes) const
 {
-    return m_bitsPerSecond == 0 ? 0 : qint64(bytes) * 10 * 1000 / qint64(m_bitsPerSecond) + 1;
+    return m_bitsPerSecond == 0 ? 0 : qint64(lineTimeUs(bytes) / 1000) + 1;
 }
 
 void qserialportclass::restUntilMoreCanArrive(quint32 timeoutMs)
@@ -208,10 +214,7 @@ void qserialportclass::restUntilMoreCanArrive(quint32 timeoutMs)
     // than waking for every few bytes of a long answer, sleep until nearly all
     // of its announced rest should be in. Never so long that a stalled line
     // would be noticed much later than by the inactivity rule.
-    if (m_bitsPerSecond == 0)
-        return;
-    const size_t missing = m_frameProcessor.missingBytes();
-    const quint64 lineUs = quint64(missing) * 10u * 1000000u / m_bitsPerSecond;
+    const quint64 lineUs = lineTimeUs(m_frameProcessor.missingBytes());
     const quint64 limitUs = std::max<quint64>(POLL_STEP_MS, timeoutMs / 2) * 1000u;
     if (lineUs > MIN_REST_US)
         QThread::usleep(std::min(lineUs > 2 * REST_EARLY_US ? lineUs - REST_EARLY_US : lineUs, limitUs));

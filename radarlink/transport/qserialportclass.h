@@ -69,6 +69,8 @@ private:
     void restUntilMoreCanArrive(quint32 timeoutMs);
     bool drainInput(qint64 limitMs, const class QElapsedTimer& clock);
     void discardInput();
+    // how long `bytes` take on the line (0 while no rate is known)
+    quint64 lineTimeUs(size_t bytes) const;
     qint64 lineTimeMs(size_t bytes) const;
 
     std::atomic<unsigned> m_handOver{0};

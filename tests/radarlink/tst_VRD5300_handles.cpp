@@ -350,12 +350,15 @@ void tst_VRD5300_handles::closeIsNotStarvedByLoopingThreads()
         for (int t = 0; t < 3; ++t)
             pool.emplace_back([&] {
                 for (;;) {
+                    // looked at before the call: the call in flight may come
+                    // back only after the close has returned
+                    const bool startsAfterClose = closed;
                     uint32_t s = 0;
                     const int r = VRD5300_getSerialNumber(h, &s, DEV, 1000);
                     if (r == int(VRD5300_ERR_HANDLE_NOT_REGISTERED))
                         break;
                     ++calls;
-                    if (closed)
+                    if (startsAfterClose)
                         ++afterClose;
                 }
             });
