@@ -2,7 +2,6 @@
 
 #include "RecordingFiles.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -53,16 +52,6 @@ qPlaybackData::~qPlaybackData()
 VideoPosition* qPlaybackData::liveVideo() const
 {
     return videoGuard ? video : nullptr;
-}
-
-int qPlaybackData::playableCycleTime(int cycleTimeMs)
-{
-    if (cycleTimePlayable(cycleTimeMs))
-        return cycleTimeMs;
-    qDebug().noquote() << QStringLiteral("Cycle time of %1 ms is outside 1 to 5000 ms: playing at %2 ms")
-                              .arg(cycleTimeMs)
-                              .arg(defaultCycleTimeMs);
-    return defaultCycleTimeMs;
 }
 
 QString qPlaybackData::chooseFile(QString name)
@@ -125,8 +114,7 @@ bool qPlaybackData::slotLoadFile(QString name)
     minIntervalMs = reader.minIntervalMs();
     maxIntervalMs = reader.maxIntervalMs();
     if (VideoPosition* v = liveVideo()) {
-        const int cycle = wholeMs(cycleTimeMs);
-        v->slotSetCycleTimeMs(cycleTimePlayable(cycle) ? cycle : defaultCycleTimeMs);
+        v->slotSetCycleTimeMs(playableCycleTime(wholeMs(cycleTimeMs)));
         v->slotSetNumberOfSensorFrames(int(frameCount));
     }
     currentFrame = 0;
