@@ -17,3 +17,13 @@ inline QString companionFile(const QString& streamFile, const QString& suffix)
     const QString base = dot > 0 ? name.left(dot) : name;
     return folder + base + QLatin1Char('.') + suffix;
 }
+
+// A stream file named like a video (trip.avi) would have its own name as
+// its video's, and the video written over it when the recording ends: such a
+// name keeps what the user typed and gets ".bin" after it (trip.avi.bin,
+// whose video is trip.avi.avi).
+inline QString streamFileName(const QString& chosen)
+{
+    const QString video = companionFile(chosen, QStringLiteral("avi"));
+    return video == chosen ? chosen + QStringLiteral(".bin") : chosen;
+}

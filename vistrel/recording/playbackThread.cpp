@@ -125,6 +125,10 @@ void playbackThread::slotChangeCycleTime(int ms)
         qDebug() << "set cycle time to 200";
     }
     // Never a timer of 0 ms or less, whatever the file or the box says.
+    if (!qPlaybackData::cycleTimePlayable(ms))
+        qDebug().noquote() << QStringLiteral("Cycle time of %1 ms is outside 1 to 5000 ms: playing at %2 ms")
+                                  .arg(ms)
+                                  .arg(qPlaybackData::defaultCycleTimeMs);
     ms = qPlaybackData::playableCycleTime(ms);
     timer.setInterval(ms);
     emit signalSetCycleTime(ms);
@@ -178,8 +182,7 @@ void playbackThread::initLoadedFile(QString filename)
     emit signalFileNote(note, warning);
     emit signalFileLoaded(filename, true);
     const int cycle = playbackData->getCycleTime();
-    emit signalSetFileInfo(playbackData->getFrameCount(),
-                           qPlaybackData::cycleTimePlayable(cycle) ? cycle : qPlaybackData::defaultCycleTimeMs);
+    emit signalSetFileInfo(playbackData->getFrameCount(), qPlaybackData::playableCycleTime(cycle));
     slotChangeCycleTime(cycle);
     slotGetFrame();
 }

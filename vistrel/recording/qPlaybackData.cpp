@@ -2,11 +2,11 @@
 
 #include "RecordingFiles.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -15,6 +15,20 @@ const char* const folderKey = "playback data dir";
 QString versionText(uint16_t major, uint16_t minor)
 {
     return QString::number(major) + QLatin1Char('.') + QStringLiteral("%1").arg(minor, 3, 10, QLatin1Char('0'));
+}
+
+// A mean interval in whole milliseconds, truncated toward zero. The stamps of
+// a damaged file may lie decades apart: a mean beyond an int is held at the
+// bound on its side, never converted out of range.
+int wholeMs(float ms)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    if (ms >= float(most))
+        return most;
+    if (ms <= float(least))
+        return least;
+    return int(ms);
 }
 
 } // namespace
@@ -38,16 +52,6 @@ qPlaybackData::~qPlaybackData()
 VideoPosition* qPlaybackData::liveVideo() const
 {
     return videoGuard ? video : nullptr;
-}
-
-int qPlaybackData::playableCycleTime(int cycleTimeMs)
-{
-    if (cycleTimePlayable(cycleTimeMs))
-        return cycleTimeMs;
-    qDebug().noquote() << QStringLiteral("Cycle time of %1 ms is outside 1 to 5000 ms: playing at %2 ms")
-                              .arg(cycleTimeMs)
-                              .arg(defaultCycleTimeMs);
-    return defaultCycleTimeMs;
 }
 
 QString qPlaybackData::chooseFile(QString name)
@@ -110,8 +114,7 @@ bool qPlaybackData::slotLoadFile(QString name)
     minIntervalMs = reader.minIntervalMs();
     maxIntervalMs = reader.maxIntervalMs();
     if (VideoPosition* v = liveVideo()) {
-        const int cycle = int(cycleTimeMs);
-        v->slotSetCycleTimeMs(cycleTimePlayable(cycle) ? cycle : defaultCycleTimeMs);
+        v->slotSetCycleTimeMs(playableCycleTime(wholeMs(cycleTimeMs)));
         v->slotSetNumberOfSensorFrames(int(frameCount));
     }
     currentFrame = 0;
@@ -262,7 +265,7 @@ int qPlaybackData::getCurrentFrame()
 int qPlaybackData::getCycleTime()
 {
     QMutexLocker lock(&mutex);
-    return loaded ? int(cycleTimeMs) : -1;
+    return loaded ? wholeMs(cycleTimeMs) : -1;
 }
 
 int qPlaybackData::getMinInterval()
@@ -310,7 +313,7 @@ int qPlaybackData::setVideoDelayMs(int delayMs)
     if (!loaded || !v)
         return NoVideo;
     // The same pace the video was given at load.
-    const double cycle = cycleTimePlayable(int(cycleTimeMs)) ? double(cycleTimeMs) : double(defaultCycleTimeMs);
+    const double cycle = cycleTimePlayable(wholeMs(cycleTimeMs)) ? double(cycleTimeMs) : double(defaultCycleTimeMs);
     v->slotSetVideoDelayInFrames(int(delayMs / cycle));
     return 0;
 }

@@ -71,9 +71,12 @@ public:
 
     // The pace a recording plays at: its own cycle time when it is from 1
     // to 5000 ms, else 98 ms.
-    static int playableCycleTime(int cycleTimeMs);
     static bool cycleTimePlayable(int cycleTimeMs) { return cycleTimeMs >= 1 && cycleTimeMs <= 5000; }
     static constexpr int defaultCycleTimeMs = 98;
+    static int playableCycleTime(int cycleTimeMs)
+    {
+        return cycleTimePlayable(cycleTimeMs) ? cycleTimeMs : defaultCycleTimeMs;
+    }
 
 signals:
     void signalPlaybackFileRestart(QString fileName);

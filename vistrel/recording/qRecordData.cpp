@@ -213,7 +213,7 @@ QString qRecordData::finishRecording(QString fileName)
                 target = QDir::homePath() + QLatin1Char('/') + stem + QStringLiteral(".bin");
         }
     }
-    return placeRecording(closed.tempFile, target, true, claimed);
+    return placeRecording(closed.tempFile, streamFileName(target), true, claimed);
 }
 
 QString qRecordData::finishRecordingInFolder(QString folder, QString fileName)
@@ -228,7 +228,7 @@ QString qRecordData::finishRecordingInFolder(QString folder, QString fileName)
     if (fileName.isEmpty())
         fileName = RecordingFiles::fileNameTime() + QLatin1Char('_') + QString::number(header.info.productCode)
                    + QStringLiteral(".bin");
-    QString candidate = dir + QLatin1Char('/') + fileName;
+    QString candidate = dir + QLatin1Char('/') + streamFileName(fileName);
     QString target;
     for (int check = 1; check <= 10 && target.isEmpty(); ++check) {
         QFile placeholder(candidate);

@@ -270,6 +270,31 @@ private slots:
         QCOMPARE(video.calls.last(), QStringLiteral("delay 2"));
     }
 
+    // A damaged file whose two stamps lie decades apart, forward or back:
+    // its mean interval is more milliseconds than an int holds, and is held
+    // at the bound on its side instead of being converted out of range.
+    void paceBeyondAnInt_data()
+    {
+        QTest::addColumn<qint64>("span");
+        QTest::addColumn<int>("cycle");
+        QTest::newRow("forward") << (qint64(1) << 40) << INT_MAX;
+        QTest::newRow("back") << -(qint64(1) << 40) << INT_MIN;
+    }
+    void paceBeyondAnInt()
+    {
+        QFETCH(qint64, span);
+        QFETCH(int, cycle);
+        FakeVideoPosition video;
+        qPlaybackData reader(&video);
+        const QString path = writeFile(QStringLiteral("decades.bin"),
+                                       TestStreams::file(328, 2, {TestStreams::startTime, TestStreams::startTime + span}));
+        QCOMPARE(reader.chooseFile(path), path);
+        QCOMPARE(reader.getCycleTime(), cycle);
+        QCOMPARE(video.calls.first(), QStringLiteral("cycle 98"));
+        QCOMPARE(reader.setVideoDelayMs(196), 0);
+        QCOMPARE(video.calls.last(), QStringLiteral("delay 2"));
+    }
+
     void videoGoneIsLeftAlone()
     {
         auto video = std::make_unique<FakeVideoPosition>();

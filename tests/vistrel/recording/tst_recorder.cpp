@@ -190,6 +190,30 @@ private slots:
         QCOMPARE(sink.stops.size(), 1);
     }
 
+    // The video is written to its name after the stream file is in place:
+    // a stream file named like a video would be replaced by it.
+    void aStreamFileNamedLikeAVideoIsNotItsVideo()
+    {
+        {
+            FakeCameraSink sink;
+            qRecordData recorder(targetInfo(), &sink);
+            store(recorder, 1, 2);
+            const QString saved = recorder.finishRecording(tmp + QStringLiteral("/trip.avi"));
+            QCOMPARE(saved, tmp + QStringLiteral("/trip.avi.bin"));
+            QCOMPARE(sink.stops, QStringList {tmp + QStringLiteral("/trip.avi.avi")});
+            QCOMPARE(playedFrames(saved), QList<int>({1, 2}));
+        }
+        {
+            FakeCameraSink sink;
+            qRecordData recorder(targetInfo(), &sink);
+            store(recorder, 1, 3);
+            const QString saved = recorder.finishRecordingInFolder(tmp, QStringLiteral("run.AVI"));
+            QCOMPARE(saved, tmp + QStringLiteral("/run.AVI.bin"));
+            QCOMPARE(sink.stops, QStringList {tmp + QStringLiteral("/run.AVI.avi")});
+            QCOMPARE(playedFrames(saved), QList<int>({1, 2, 3}));
+        }
+    }
+
     void stoppingAsksForTheName()
     {
         FakeCameraSink sink;
