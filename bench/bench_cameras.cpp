@@ -96,8 +96,13 @@ void benchPlayback(const QString& folder)
     decoder.slotOpenFile(folder + QStringLiteral("/play.bin"));
     QElapsedTimer wait;
     wait.start();
-    while (decoder.msPerPicture() != 40.0 || wait.elapsed() < 500)
+    while (decoder.msPerPicture() != 40.0 || wait.elapsed() < 500) {
+        if (wait.elapsed() > 20000) {
+            std::printf("playback: the player did not tell the video's length within 20 s\n");
+            return;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 
     auto latency = [&](int frame) {
         QElapsedTimer clock;

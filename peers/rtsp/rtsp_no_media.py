@@ -5,7 +5,6 @@ Answers OPTIONS, DESCRIBE (one H.264 video track, without parameter sets),
 SETUP and PLAY with 200 OK, then stays silent; everything else gets 200 OK
 too. Writes "READY <port>" on stdout when it listens. Ends with stdin.
 """
-import selectors
 import sys
 
 import loopback
@@ -48,31 +47,15 @@ def answer(request, port):
 
 def main():
     listener, port = loopback.listen()
-    selector = selectors.DefaultSelector()
-    selector.register(listener, selectors.EVENT_READ)
-    selector.register(sys.stdin, selectors.EVENT_READ)
     pending = {}
-    while True:
-        for key, _ in selector.select():
-            if key.fileobj is sys.stdin:
-                if not sys.stdin.readline():
-                    return 0
-            elif key.fileobj is listener:
-                conn, _ = listener.accept()
-                pending[conn] = b""
-                selector.register(conn, selectors.EVENT_READ)
-            else:
-                conn = key.fileobj
-                data = conn.recv(4096)
-                if not data:
-                    selector.unregister(conn)
-                    pending.pop(conn, None)
-                    conn.close()
-                    continue
-                pending[conn] += data
-                while b"\r\n\r\n" in pending[conn]:
-                    head, pending[conn] = pending[conn].split(b"\r\n\r\n", 1)
-                    conn.sendall(answer(head.decode("latin-1"), port))
+
+    def received(conn, data):
+        pending[conn] = pending.get(conn, b"") + data
+        while b"\r\n\r\n" in pending[conn]:
+            head, pending[conn] = pending[conn].split(b"\r\n\r\n", 1)
+            conn.sendall(answer(head.decode("latin-1"), port))
+
+    return loopback.serve(listener, received, lambda conn: pending.pop(conn, None))
 
 
 if __name__ == "__main__":

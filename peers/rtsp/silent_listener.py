@@ -8,7 +8,6 @@
 
 Writes "READY <port>" on stdout when the port is in place. Ends with stdin.
 """
-import selectors
 import sys
 
 import loopback
@@ -22,23 +21,8 @@ def main():
         print("READY %d" % port, flush=True)
         sys.stdin.read()
         return 0
-    selector = selectors.DefaultSelector()
-    selector.register(listener, selectors.EVENT_READ)
-    selector.register(sys.stdin, selectors.EVENT_READ)
-    clients = []
-    while True:
-        for key, _ in selector.select():
-            if key.fileobj is sys.stdin:
-                if not sys.stdin.readline():
-                    return 0
-            elif key.fileobj is listener:
-                conn, _ = listener.accept()
-                clients.append(conn)
-                selector.register(conn, selectors.EVENT_READ)
-            else:
-                if not key.fileobj.recv(4096):
-                    selector.unregister(key.fileobj)
-                    key.fileobj.close()
+    # what comes is read and dropped: the connection stays open, unanswered
+    return loopback.serve(listener, lambda conn, data: None)
 
 
 if __name__ == "__main__":
