@@ -90,6 +90,7 @@ void myNetCamDialog::loadCameraList()
 
 void myNetCamDialog::saveCameraList()
 {
+    saving = true;
     QSettings settings(settingsOrganisation, settingsApplication);
     settings.setValue(countKey, cameraList.size());
     QSet<QString> names;
@@ -121,6 +122,7 @@ void myNetCamDialog::saveCameraList()
     for (auto it = passwordsInLine.begin(); it != passwordsInLine.end();)
         it = names.contains(it.key()) ? std::next(it) : passwordsInLine.erase(it);
     settings.sync();
+    saving = false;
     reportUnreachableStore();
 }
 
@@ -166,6 +168,8 @@ void myNetCamDialog::on_pushButtonCancel_clicked()
 
 void myNetCamDialog::on_pushButtonAdd_clicked()
 {
+    if (saving)
+        return;
     if (cameraList.size() >= maxCameras) {
         tell(QMessageBox::Information,
              QStringLiteral("The list holds %1 cameras already; please remove one first.").arg(maxCameras));
@@ -180,7 +184,7 @@ void myNetCamDialog::on_pushButtonAdd_clicked()
 void myNetCamDialog::on_pushButtonEdit_clicked()
 {
     const int row = selectedRow();
-    if (row < 0)
+    if (saving || row < 0)
         return;
     if (!runEditor(row, QStringLiteral("Edit Camera"), QStringLiteral("Save")))
         return;
@@ -190,7 +194,7 @@ void myNetCamDialog::on_pushButtonEdit_clicked()
 
 void myNetCamDialog::on_pushButtonRemove_clicked()
 {
-    if (selectedRow() < 0)
+    if (saving || selectedRow() < 0)
         return;
     const QString name = selectedName();
     if (QMessageBox::question(this, managerTitle, QStringLiteral("Do you really want to remove the selected Camera?"),
