@@ -1,6 +1,7 @@
 #include "editcam.h"
 
 #include "resources/vistrelresources.h"
+#include "ManagerMessage.h"
 #include "StreamAddress.h"
 #include "searchdialog.h"
 #include "ui_editcam.h"
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 
 namespace {
-const QString managerTitle = QStringLiteral("Network Camera Manager");
 const QChar separator = QLatin1Char(';');
 
 // What a camera reports must not break the stored line.
@@ -92,8 +92,7 @@ void editcam::on_pushButtonOk_clicked()
     NetworkCameraRecord entry = fields();
     const Refusal reason = refusal(entry);
     if (!reason.text.isEmpty()) {
-        QMessageBox box(reason.icon, managerTitle, reason.text);
-        box.exec();
+        tellManagerUser(reason.icon, reason.text);
         return;
     }
     if (entryIndex < 0) {
