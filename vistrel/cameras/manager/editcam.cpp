@@ -9,12 +9,10 @@
 #include <QMessageBox>
 
 namespace {
-const QChar separator = QLatin1Char(';');
-
 // What a camera reports must not break the stored line.
 QString withoutSeparator(QString text)
 {
-    return text.remove(separator);
+    return text.remove(NetworkCameraRecord::separator);
 }
 } // namespace
 
@@ -75,7 +73,7 @@ editcam::Refusal editcam::refusal(const NetworkCameraRecord& entry) const
     }
     for (const QString* field : {&entry.name, &entry.address, &entry.username, &entry.password, &entry.manufacturer,
                                  &entry.model, &entry.firmwareVersion, &entry.serialNumber, &entry.hardwareId}) {
-        if (field->contains(separator))
+        if (field->contains(NetworkCameraRecord::separator))
             return hint("; is not allowed!");
     }
     if (entry.address.isEmpty())
