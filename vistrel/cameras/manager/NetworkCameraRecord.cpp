@@ -4,8 +4,9 @@
 
 namespace {
 constexpr int fieldCount = 10;
-const QChar separator = QLatin1Char(';');
 }
+
+const QChar NetworkCameraRecord::separator = QLatin1Char(';');
 
 QString NetworkCameraRecord::storedLine(const QString& storedPassword) const
 {

@@ -17,6 +17,9 @@ struct NetworkCameraRecord {
     QString hardwareId;
     bool flag = false;
 
+    // Between the fields of the stored line, so no field may hold it.
+    static const QChar separator;
+
     // The ten fields joined by ";". The password field carries `storedPassword`
     // (normally empty: the password itself lives in the credential store).
     QString storedLine(const QString& storedPassword = QString()) const;

@@ -1,6 +1,7 @@
 #include "editcam.h"
 
 #include "resources/vistrelresources.h"
+#include "ManagerMessage.h"
 #include "StreamAddress.h"
 #include "searchdialog.h"
 #include "ui_editcam.h"
@@ -8,13 +9,10 @@
 #include <QMessageBox>
 
 namespace {
-const QString managerTitle = QStringLiteral("Network Camera Manager");
-const QChar separator = QLatin1Char(';');
-
 // What a camera reports must not break the stored line.
 QString withoutSeparator(QString text)
 {
-    return text.remove(separator);
+    return text.remove(NetworkCameraRecord::separator);
 }
 } // namespace
 
@@ -75,7 +73,7 @@ editcam::Refusal editcam::refusal(const NetworkCameraRecord& entry) const
     }
     for (const QString* field : {&entry.name, &entry.address, &entry.username, &entry.password, &entry.manufacturer,
                                  &entry.model, &entry.firmwareVersion, &entry.serialNumber, &entry.hardwareId}) {
-        if (field->contains(separator))
+        if (field->contains(NetworkCameraRecord::separator))
             return hint("; is not allowed!");
     }
     if (entry.address.isEmpty())
@@ -92,8 +90,7 @@ void editcam::on_pushButtonOk_clicked()
     NetworkCameraRecord entry = fields();
     const Refusal reason = refusal(entry);
     if (!reason.text.isEmpty()) {
-        QMessageBox box(reason.icon, managerTitle, reason.text);
-        box.exec();
+        tellManagerUser(reason.icon, reason.text);
         return;
     }
     if (entryIndex < 0) {

@@ -1,6 +1,7 @@
 #include "myNetCamDialog.h"
 
 #include "CameraCredentials.h"
+#include "ManagerMessage.h"
 #include "resources/vistrelresources.h"
 #include "StreamAddress.h"
 #include "editcam.h"
@@ -12,7 +13,6 @@
 #include <QtDebug>
 
 namespace {
-const QString managerTitle = QStringLiteral("Network Camera Manager");
 const QString countKey = QStringLiteral("NrOfCams");
 
 // The camera list has settings of its own, whatever the program calls itself.
@@ -22,12 +22,6 @@ const QString settingsApplication = QStringLiteral("Network Camera Manager");
 QString lineKey(int index)
 {
     return QStringLiteral("Cam") + QString::number(index);
-}
-
-void tell(QMessageBox::Icon icon, const QString& text)
-{
-    QMessageBox box(icon, managerTitle, text);
-    box.exec();
 }
 } // namespace
 
@@ -43,7 +37,7 @@ myNetCamDialog::myNetCamDialog(QWidget* parent, CameraCredentials& credentials)
 {
     vistrelInitResources();
     ui->setupUi(this);
-    setWindowTitle(managerTitle);
+    setWindowTitle(managerTitle());
     loadCameraList();
     updateDeviceList();
 }
@@ -90,6 +84,7 @@ void myNetCamDialog::loadCameraList()
 
 void myNetCamDialog::saveCameraList()
 {
+    saving = true;
     QSettings settings(settingsOrganisation, settingsApplication);
     settings.setValue(countKey, cameraList.size());
     QSet<QString> names;
@@ -121,15 +116,16 @@ void myNetCamDialog::saveCameraList()
     for (auto it = passwordsInLine.begin(); it != passwordsInLine.end();)
         it = names.contains(it.key()) ? std::next(it) : passwordsInLine.erase(it);
     settings.sync();
+    saving = false;
     reportUnreachableStore();
 }
 
 void myNetCamDialog::reportUnreachableStore()
 {
     if (credentials.takeUnreachableNotice())
-        tell(QMessageBox::Warning,
-             QStringLiteral("The credential store cannot be reached. Camera passwords are kept until the program "
-                            "ends and are not saved."));
+        tellManagerUser(QMessageBox::Warning,
+                        QStringLiteral("The credential store cannot be reached. Camera passwords are kept until "
+                                       "the program ends and are not saved."));
 }
 
 void myNetCamDialog::updateDeviceList()
@@ -166,9 +162,12 @@ void myNetCamDialog::on_pushButtonCancel_clicked()
 
 void myNetCamDialog::on_pushButtonAdd_clicked()
 {
+    if (saving)
+        return;
     if (cameraList.size() >= maxCameras) {
-        tell(QMessageBox::Information,
-             QStringLiteral("The list holds %1 cameras already; please remove one first.").arg(maxCameras));
+        tellManagerUser(QMessageBox::Information,
+                        QStringLiteral("The list holds %1 cameras already; please remove one first.")
+                            .arg(maxCameras));
         return;
     }
     if (!runEditor(-1, QStringLiteral("Add Camera"), QStringLiteral("Add")))
@@ -180,7 +179,7 @@ void myNetCamDialog::on_pushButtonAdd_clicked()
 void myNetCamDialog::on_pushButtonEdit_clicked()
 {
     const int row = selectedRow();
-    if (row < 0)
+    if (saving || row < 0)
         return;
     if (!runEditor(row, QStringLiteral("Edit Camera"), QStringLiteral("Save")))
         return;
@@ -190,10 +189,10 @@ void myNetCamDialog::on_pushButtonEdit_clicked()
 
 void myNetCamDialog::on_pushButtonRemove_clicked()
 {
-    if (selectedRow() < 0)
+    if (saving || selectedRow() < 0)
         return;
     const QString name = selectedName();
-    if (QMessageBox::question(this, managerTitle, QStringLiteral("Do you really want to remove the selected Camera?"),
+    if (QMessageBox::question(this, managerTitle(), QStringLiteral("Do you really want to remove the selected Camera?"),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
@@ -213,7 +212,7 @@ void myNetCamDialog::on_pushButtonConnect_clicked()
         return;
     const QString url = buildStreamUrl();
     if (!url.isEmpty() && !isRtspStreamAddress(url)) {
-        tell(QMessageBox::Warning, notRtspAddressText());
+        tellManagerUser(QMessageBox::Warning, notRtspAddressText());
         return;
     }
     streamUrl = url;

@@ -63,4 +63,8 @@ private:
     // Passwords still written in a settings line by an earlier version, by
     // camera name, until the credential store takes them.
     QHash<QString, QString> passwordsInLine;
+    // Set while the list is saved. The credential store is waited for in an
+    // event loop; Add, Edit and Remove do nothing meanwhile, so that neither
+    // the list nor the two tables change under the save.
+    bool saving = false;
 };

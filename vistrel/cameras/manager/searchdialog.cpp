@@ -1,6 +1,7 @@
 #include "searchdialog.h"
 
 #include "resources/vistrelresources.h"
+#include "ManagerMessage.h"
 #include "logindialog.h"
 #include "onvif.h"
 #include "ui_searchdialog.h"
@@ -14,15 +15,8 @@
 
 namespace {
 const QString unsetAddress = QStringLiteral("0.0.0.0");
-const QString managerTitle = QStringLiteral("Network Camera Manager");
 // Datagrams taken per readyRead, so that a flood cannot hold up the window.
 constexpr int datagramsPerRead = 64;
-
-void warn(const QString& text)
-{
-    QMessageBox box(QMessageBox::Warning, managerTitle, text);
-    box.exec();
-}
 } // namespace
 
 searchdialog::searchdialog(QWidget* parent)
@@ -177,12 +171,14 @@ bool searchdialog::queryDevice()
     if (!client.getSystemDateAndTime(service)) {
         service = services.at(1);
         if (!client.getSystemDateAndTime(service)) {
-            warn(QStringLiteral("Unable to receive Camera DateTime Information! No connection or connection refused."));
+            tellManagerUser(QMessageBox::Warning, QStringLiteral("Unable to receive Camera DateTime Information! "
+                                                                 "No connection or connection refused."));
             return false;
         }
     }
     if (!client.getProfiles(service, username, password)) {
-        warn(QStringLiteral("Unable to receive Camera Profile Information! No connection or connection refused."));
+        tellManagerUser(QMessageBox::Warning, QStringLiteral("Unable to receive Camera Profile Information! "
+                                                             "No connection or connection refused."));
         return false;
     }
     streamUri = client.getStreamUri(service, username, password);

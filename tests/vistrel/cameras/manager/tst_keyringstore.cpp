@@ -9,11 +9,15 @@
 #include "editcam.h"
 #include "myNetCamDialog.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QUrl>
 #include <QtTest>
+
+#include <signal.h>
 
 namespace {
 using Status = CredentialStore::Status;
@@ -139,6 +143,55 @@ private slots:
         child<QPushButton>(&remover, "pushButtonRemove")->click();
         QString secret;
         QCOMPARE(KeychainCredentialStore(service).read(QStringLiteral("Door"), secret), Status::NotFound);
+    }
+
+    // A list change pressed while the manager waits for the store (a locked
+    // keyring asks its user first) would pull the list and the store's items
+    // from under the save that is waiting. The keyring daemon is held still
+    // while the removal of one camera forgets that camera's item.
+    void listChangesWaitForTheStore()
+    {
+        if (!mode("session"))
+            QSKIP("needs the private keyring session");
+        {
+            auto settings = cameraSettings();
+            settings->clear();
+            settings->setValue(QStringLiteral("NrOfCams"), 3);
+            for (int i = 0; i < 3; ++i)
+                settings->setValue(QStringLiteral("Cam%1").arg(i),
+                                   QStringLiteral("%1;rtsp://10.0.0.%2/1;;;;;;;;0").arg(QChar(u'A' + i)).arg(i + 1));
+        }
+        const uint keyring = QDBusConnection::sessionBus().interface()->servicePid(
+            QStringLiteral("org.freedesktop.secrets"));
+        QVERIFY(keyring > 0);
+        struct Resume {
+            pid_t pid;
+            ~Resume() { kill(pid, SIGCONT); }
+        } resume{pid_t(keyring)};
+
+        myNetCamDialog manager;
+        QCOMPARE(manager.cameraList.size(), 3);
+        auto* list = child<QListWidget>(&manager, "listWidgetDeviceList");
+        auto* remove = child<QPushButton>(&manager, "pushButtonRemove");
+        // The count is written before the removed camera's item is forgotten;
+        // from then on only the store's wait runs events.
+        whenReady([] { return cameraSettings()->value(QStringLiteral("NrOfCams")).toInt() == 2; },
+                  [list, remove, keyring] {
+                      later([keyring] { kill(pid_t(keyring), SIGCONT); });
+                      list->setCurrentRow(1);
+                      remove->click();
+                  });
+        ModalBoxWatcher yes([](QMessageBox* box) { box->setDefaultButton(QMessageBox::Yes); });
+        manager.show();
+        list->setCurrentRow(2);
+        QCOMPARE(kill(pid_t(keyring), SIGSTOP), 0);
+        remove->click();
+
+        QCOMPARE(yes.count(), 1);
+        QCOMPARE(manager.cameraList.size(), 2);
+        QCOMPARE(manager.cameraList.at(1).name, QStringLiteral("B"));
+        QCOMPARE(cameraSettings()->value(QStringLiteral("NrOfCams")).toInt(), 2);
+        QVERIFY(cameraSettings()->value(QStringLiteral("Cam1")).toString().startsWith(QLatin1String("B;")));
     }
 
     void noStoreKeepsPasswordsForTheRun()
