@@ -150,5 +150,11 @@ QString myCamera::slotStopEncoder(QString filename)
         qDebug() << "The pictures of the camera used before the switch were not kept";
     if (!result.error.isEmpty())
         qDebug().noquote() << "The recording video may be incomplete:" << result.error;
+    lastVideoProblem = filename.isEmpty() ? QString() : result.error;
     return result.keptVideo;
+}
+
+QString myCamera::videoProblem() const
+{
+    return lastVideoProblem;
 }

@@ -33,6 +33,7 @@ public:
 public slots:
     void slotSetCamera(int index);
     QString slotStopEncoder(QString filename) override;
+    QString videoProblem() const override;
     void slotEncode() override;
 
 private slots:
@@ -59,4 +60,6 @@ private:
     std::atomic<bool> localEncoded {false};
     std::atomic<bool> networkEncoded {false};
     std::atomic<int> lastEncoded {-1};
+    // Why the last video finished under a name may be incomplete (GUI thread).
+    QString lastVideoProblem;
 };

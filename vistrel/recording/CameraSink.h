@@ -19,4 +19,8 @@ public:
     // that name and was kept where it is, so that the user can be told;
     // empty when the video is where it was asked to be, or was discarded.
     virtual QString slotStopEncoder(QString fileName) = 0;
+
+    // Why the video that slotStopEncoder has just finished may be short or
+    // damaged (a full disk, a failed write); empty when it was written whole.
+    virtual QString videoProblem() const { return QString(); }
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
 #include <QtEndian>
 
 #include <cstring>
@@ -141,9 +142,15 @@ void qRecordData::stopVideo(const QString& videoName)
     if (!sink)
         return;
     const QString kept = sink->slotStopEncoder(videoName);
+    const QString problem = videoName.isEmpty() ? QString() : sink->videoProblem();
+    QStringList told;
+    if (!problem.isEmpty())
+        told << QStringLiteral("The video of the recording may be incomplete: %1.").arg(problem);
     if (!kept.isEmpty())
-        tell(QMessageBox::Warning, QStringLiteral("The video of the recording could not be saved as %1.\n\nIt is kept as %2.")
-                                       .arg(QDir::toNativeSeparators(videoName), QDir::toNativeSeparators(kept)));
+        told << QStringLiteral("The video of the recording could not be saved as %1.\n\nIt is kept as %2.")
+                    .arg(QDir::toNativeSeparators(videoName), QDir::toNativeSeparators(kept));
+    if (!told.isEmpty())
+        tell(QMessageBox::Warning, told.join(QStringLiteral("\n\n")));
 }
 
 QString qRecordData::discardEmpty(const QString& tempFile)

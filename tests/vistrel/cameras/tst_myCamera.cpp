@@ -9,6 +9,7 @@
 #include "videolabelclass.h"
 
 #include "../ModalBoxWatcher.h"
+#include "FileSizeLimit.h"
 #include "PeerProcess.h"
 #include "MessageLog.h"
 #include "PictureCode.h"
@@ -335,6 +336,32 @@ private slots:
         QVERIFY(QFile::exists(kept));
         QCOMPARE(codesIn(kept), QVector<int> {4});
         QFile::remove(kept);
+    }
+
+    // A video cut short by a write that failed (here: the file-size limit):
+    // the recorder is told why; the next video starts without that news.
+    void failedVideoWriteIsReported()
+    {
+        myCamera panel;
+        panel.localCameraSource()->slotCamTimeout(picturecode::make(1, 640, 480));
+        panel.slotEncode();
+        {
+            FileSizeLimit full(64 * 1024);
+            QVERIFY(full.isActive());
+            for (int i = 0; i < 200; ++i) {
+                panel.localCameraSource()->slotCamTimeout(FileSizeLimit::incompressiblePicture(i));
+                panel.slotEncode();
+            }
+            panel.slotStopEncoder(work.filePath(QStringLiteral("cut-short.avi")));
+        }
+        QVERIFY(!panel.videoProblem().isEmpty());
+
+        panel.localCameraSource()->slotCamTimeout(picturecode::make(2, 640, 480));
+        panel.slotEncode();
+        const QString next = work.filePath(QStringLiteral("whole.avi"));
+        QVERIFY(panel.slotStopEncoder(next).isEmpty());
+        QVERIFY2(panel.videoProblem().isEmpty(), qPrintable(panel.videoProblem()));
+        QCOMPARE(codesIn(next), QVector<int> {2});
     }
 
     // Last: the address with its password was never shown or logged.

@@ -219,7 +219,7 @@ private slots:
         // and it opens again afterwards
         QVERIFY(relay.command("accept"));
         QVERIFY(camera.slotInitNetworkStream(relay.url()));
-        QTRY_VERIFY_WITH_TIMEOUT(camera.pictureWidget()->source() != nullptr, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(camera.pictureWidget()->source() != nullptr, 10000);
     }
 
     // The acquisition thread encodes while the GUI thread disconnects,

@@ -14,7 +14,9 @@
 
 namespace {
 constexpr int kPictures = 50;
-constexpr int kWait = 10000;
+// What the player does, it does in GStreamer's own threads: on a machine
+// busy with other builds, finding out that a file is no video took over 10 s.
+constexpr int kWait = 30000;
 
 void writeVideo(const QString& path, int pictures, int firstCode = 0)
 {

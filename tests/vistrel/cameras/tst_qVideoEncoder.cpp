@@ -2,6 +2,7 @@
 // to its final name, and what happens when the disk or the camera misbehaves.
 #include "qVideoEncoder.h"
 
+#include "FileSizeLimit.h"
 #include "MessageLog.h"
 #include "PictureCode.h"
 #include "TestThread.h"
@@ -14,8 +15,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -327,24 +326,16 @@ private slots:
     // reported when the video ends.
     void writeErrorIsReported()
     {
-        rlimit old {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         qVideoEncoder encoder(nullptr, 640, 480);
         encoder.encodeFrame(picturecode::make(1, 640, 480));
-        rlimit small = old;
-        small.rlim_cur = 64 * 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        for (int i = 0; i < 200; ++i) {
-            QImage noise(640, 480, QImage::Format_RGB888);
-            for (int y = 0; y < noise.height(); ++y)
-                for (int x = 0; x < noise.bytesPerLine(); ++x)
-                    noise.scanLine(y)[x] = uchar((x * 7919 + y * 104729 + i * 31) >> 3);
-            encoder.encodeFrame(noise);
+        VideoStopResult result;
+        {
+            FileSizeLimit full(64 * 1024);
+            QVERIFY(full.isActive());
+            for (int i = 0; i < 200; ++i)
+                encoder.encodeFrame(FileSizeLimit::incompressiblePicture(i));
+            result = encoder.stopEncoding(QString());
         }
-        const VideoStopResult result = encoder.stopEncoding(QString());
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(!encoder.isOpened());
         // and the next video starts clean

@@ -24,12 +24,15 @@ public:
         stops << fileName;
         return keepAnswer;
     }
+    QString videoProblem() const override { return problemAnswer; }
 
     std::atomic<int> encodes {0};
     std::atomic<QThread*> encodeThread {nullptr};
     QStringList stops;
     // What slotStopEncoder answers: the path of a video it had to keep.
     QString keepAnswer;
+    // What videoProblem answers: why the video may be incomplete.
+    QString problemAnswer;
 };
 
 class FakeVideoPosition : public QObject, public VideoPosition

@@ -350,6 +350,25 @@ private slots:
         QVERIFY(watcher.last().text.contains(tmp + QStringLiteral("/k.avi")));
     }
 
+    // A video that could not be written whole is not passed over in silence,
+    // alone or beside the news of where it was kept.
+    void anIncompleteVideoIsReported()
+    {
+        FakeCameraSink sink;
+        sink.problemAnswer = QStringLiteral("Error writing the video: No space left on device");
+        for (const QString& kept : {QString(), tmp + QStringLiteral("/video-kept.avi")}) {
+            sink.keepAnswer = kept;
+            qRecordData recorder(targetInfo(), &sink);
+            store(recorder, 1, 1);
+            ModalBoxWatcher watcher;
+            recorder.finishRecording(tmp + QStringLiteral("/i.bin"));
+            QCOMPARE(watcher.count(), 1);
+            QCOMPARE(watcher.last().icon, QMessageBox::Warning);
+            QVERIFY2(watcher.last().text.contains(sink.problemAnswer), qPrintable(watcher.last().text));
+            QCOMPARE(watcher.last().text.contains(tmp + QStringLiteral("/video-kept.avi")), !kept.isEmpty());
+        }
+    }
+
     void aCameraThatWentAwayIsNotCalled()
     {
         auto sink = std::make_unique<FakeCameraSink>();

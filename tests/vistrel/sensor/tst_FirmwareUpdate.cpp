@@ -322,7 +322,11 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("<b>Flashing Sensor Failed  !!!<b>"));
         QCOMPARE(box.informativeText, QStringLiteral("retrying block 2"));
         // It was read to its end, and the error text stays out of the log.
-        QVERIFY2(log().contains("... block 2\r\nDone"), log().constData());
+        // (Each read of the output ends with a line feed in the log, and the
+        // last block and "Done" may come in one read or in two.)
+        const QByteArray written = log();
+        QVERIFY2(written.indexOf("... block 2\r\n") >= 0, written.constData());
+        QVERIFY2(written.indexOf("Done\r\n") > written.indexOf("... block 2\r\n"), written.constData());
         QVERIFY(!log().contains("retrying"));
     }
 
