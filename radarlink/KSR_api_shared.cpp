@@ -6,11 +6,32 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <mutex>
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 namespace {
 
 // The shared library never prints from the application object it created.
 void myMessageOutput(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// A port worker's thread takes its last steps in the framework's code after
+// the wait for it has returned (the framework does not join its threads).
+// A host that loaded the library, and with it the framework, and unloads it
+// right after a close would pull that code away under the ending thread: the
+// framework stays loaded for the rest of the process once a port was opened.
+void keepFrameworkLoaded()
+{
+#ifndef _WIN32
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Dl_info framework {};
+        if (dladdr(reinterpret_cast<void*>(&qVersion), &framework) && framework.dli_fname)
+            dlopen(framework.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    });
+#endif
+}
 
 }  // namespace
 
@@ -18,6 +39,7 @@ KSR_api* KSR_api::s_applicationOwner = nullptr;
 
 void KSR_api::ensureApplication()
 {
+    keepFrameworkLoaded();
     // Only when the host program has none: a Qt program keeps its own
     // application object and its own diagnostics.
     if (!m_application && !QCoreApplication::instance()) {

@@ -1,5 +1,7 @@
 #include "PtyLine.h"
 
+#include "LineLock.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -35,6 +37,9 @@ QString PtyLine::open()
     if (ptsname_r(m_master, name, sizeof name) != 0)
         return QStringLiteral("ptsname: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
     m_slaveName = QString::fromLocal8Bit(name);
+    // Offered only once the host can open it (see LineLock); a holder that
+    // never goes leaves the host's own "cannot open" to tell.
+    LineLock::waitUntilFree(m_slaveName, 10000);
     m_slave = ::open(name, O_RDWR | O_NOCTTY);
     if (m_slave < 0)
         return QStringLiteral("open %1: %2").arg(m_slaveName, QString::fromLocal8Bit(std::strerror(errno)));

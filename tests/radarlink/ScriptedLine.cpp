@@ -1,5 +1,6 @@
 #include "ScriptedLine.h"
 
+#include "LineLock.h"
 #include "LineSpeed.h"
 
 #include <cerrno>
@@ -20,6 +21,7 @@ ScriptedLine::ScriptedLine()
         return;
     }
     m_name = QString::fromLocal8Bit(ptsname(m_master));
+    LineLock::waitUntilFree(m_name, 10000);
     // keep one slave descriptor so the master never sees a hang-up between opens
     m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
     termios t{};

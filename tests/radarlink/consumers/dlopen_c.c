@@ -30,6 +30,12 @@ int main(int argc, char** argv)
         return 1;
     if (dlclose(lib) != 0)
         return 1;
+    /* The port worker's thread may still be taking its last steps in the
+     * framework's code: the framework must still be there. */
+    if (!dlopen("libQt5Core.so.5", RTLD_NOW | RTLD_NOLOAD)) {
+        fprintf(stderr, "the framework was unloaded with the library\n");
+        return 1;
+    }
     printf("serial %u, unloaded with the port open\n", serial);
     return 0;
 }
