@@ -11,6 +11,8 @@
 #include "recording/playbackControl.h"
 #include "recording/playbackThread.h"
 #include "recording/qRecordData.h"
+#include "sensor/EngineeringCommands.h"
+#include "sensor/EngineeringParameters.h"
 #include "sensor/FirmwareUpdate.h"
 #include "sensor/aboutdialog.h"
 #include "sensor/vistrelversion.h"
@@ -27,7 +29,7 @@ namespace {
 const char* const messageTitle = "Vistrel - VRD-5300";
 
 // Every widget that can talk to the module once it is connected, apart from
-// the engineering parameters' editors (see setParameterEditorState).
+// the engineering parameters' editors (see EngineeringParameters).
 QList<QWidget*> connectedWidgets(Ui::MainWindow* ui)
 {
     return {ui->cb_startAcquisition, ui->sB_setDAC, ui->cB_frequencyRegulating, ui->dSB_setCwFrequency,
@@ -63,6 +65,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->dockObject->setWindowTitle(QStringLiteral("Target List"));
     ui->labelVistrelVersionValue->setText(vistrelVersionText());
 
+    setUpEngineering();
     setConnectedWidgetState(false);
 
     registerAcquisitionMetaTypes();
@@ -104,7 +107,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, &MainWindow::signalChangePointSize, plot, &swplot::slotChangePointSize);
     connect(plot, &swplot::signalSetDataGrid, this, &MainWindow::slotSetDataGrid);
     connect(this, &MainWindow::signalLoadSettingsFromSwPlot, configDialog, &wizard::slotLoadSettingsFromSwPlot);
-    setUpEngineeringEditors();
 
     ui->menuOptions->menuAction()->setVisible(false);
     ui->doubleSpinPointSize->setValue(0.1);
@@ -177,10 +179,7 @@ void MainWindow::setConnectedWidgetState(bool connected)
         widget->setEnabled(connected);
     if (!connected)
         ui->actionRecord->setEnabled(false);
-    // A new connection, or none: whatever the editors show is not this
-    // module's until it has been read.
-    engineeringValuesRead = false;
-    setParameterEditorState(connected);
+    engineeringParameters->connectionChanged(connected);
 }
 
 void MainWindow::centreOnWindow(QWidget* window) const

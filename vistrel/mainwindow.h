@@ -9,8 +9,6 @@
 
 #include <QColor>
 #include <QFile>
-#include <QHash>
-#include <QPair>
 #include <QList>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -18,11 +16,13 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 
 class AboutDialog;
 class CameraSink;
+class EngineeringCommands;
+class EngineeringParameters;
 class FirmwareUpdate;
-class QDoubleSpinBox;
 class QCloseEvent;
 class QLabel;
 class QShortcut;
@@ -55,14 +55,6 @@ public:
     static bool comPortNumber(const QString& portText, uint8_t* number);
     // Longest wait for the acquisition worker to finish its request.
     static constexpr int busyPollLimit = 50;
-
-    // -- engineering actions (mainwindow_engineering.cpp) --
-    // How the engineering dock shows the module's raw words.
-    static QString dspTemperatureText(int16_t temperature);
-    static QString blockageLevelText(int32_t level);
-    // The 16-bit word an integer editor's value travels as, and back.
-    static uint16_t parameterWord(int editorValue);
-    static int parameterEditorValue(uint16_t word, bool signedWord);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -164,17 +156,8 @@ private:
     void hideConfigDialog();
 
     // -- engineering actions (mainwindow_engineering.cpp) --
-    void setUpEngineeringEditors();
-    void setTxAntenna(uint8_t enable);
-    // The value an F32 editor stands for: the exact value read from the
-    // module while the editor still shows it, else the editor's value.
-    float parameterFloat(const QDoubleSpinBox* editor) const;
-    void showParameterFloat(QDoubleSpinBox* editor, float value);
-    QList<QWidget*> parameterEditors() const;
-    // The parameters can be edited and written only once this connection's
-    // values are in the editors: writing the placeholders would store them
-    // in the module's flash.
-    void setParameterEditorState(bool connected);
+    // The sensor room's side of the engineering dock, bound to its widgets.
+    void setUpEngineering();
 
     // -- recording and playback (mainwindow_recording.cpp) --
     // The camera panel as the recorder sees it, and the video decoder as the
@@ -210,8 +193,8 @@ private:
     // The targets shown are the last ones read before reads began to fail.
     bool targetDataStale = false;
 
-    // The editors hold the values read from the module of this connection.
-    bool engineeringValuesRead = false;
+    std::unique_ptr<EngineeringParameters> engineeringParameters;
+    std::unique_ptr<EngineeringCommands> engineeringCommands;
 
     // -- recording and playback (mainwindow_recording.cpp) --
     qRecordData* recorder = nullptr;
@@ -224,9 +207,6 @@ private:
     // -- the camera dock (mainwindow_cameras.cpp) --
     myCamera* cameraPanel = nullptr;
     qVideoDecoder* videoDecoder = nullptr;
-
-    // Exact values read into the F32 editors, with what each editor showed then.
-    QHash<const QDoubleSpinBox*, QPair<double, float>> readFloats;
 
     // The last list the plot drew, kept so that a sort by the user can be
     // applied to it at once instead of to the table's stale rows.

@@ -3,9 +3,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "mainwindow_sensoractions.h"
-
 #include "live/swplot.h"
+#include "sensor/SensorActionHooks.h"
 #include "sensor/flashstore.h"
 #include "sensor/wizard.h"
 

@@ -4,6 +4,7 @@
 // own target-list requests.
 #pragma once
 
+#include "CallLog.h"
 #include "FakeRadarlink.h"
 #include "MainWindowAccess.h"
 #include "ModalBoxWatcher.h"
@@ -80,15 +81,3 @@ struct SensorActionFixture {
         QVERIFY(QMetaObject::invokeMethod(window.get(), slot, Q_ARG(bool, checked)));
     }
 };
-
-// The k-th call of a list that fails: which function it is and which of that
-// function's calls, counted from 1.
-inline QPair<QString, int> nthCall(const QStringList& calls, int k)
-{
-    const QString function = calls.at(k - 1).section(QLatin1Char('('), 0, 0);
-    int nth = 0;
-    for (int i = 0; i < k; ++i)
-        if (calls.at(i).section(QLatin1Char('('), 0, 0) == function)
-            ++nth;
-    return qMakePair(function, nth);
-}

@@ -11,8 +11,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include <climits>
-
 namespace {
 
 const QString prefix = QStringLiteral("Error: Can\u00B4t ");
@@ -186,20 +184,6 @@ private slots:
         const QLineEdit* edit = slot.contains("Dsp") ? f.ui()->lE_dspTemperature : f.ui()->lE_readBlockageLevel;
         QCOMPARE(edit->text(), shown);
         QCOMPARE(f.boxes->count(), 0);
-    }
-
-    void conversions()
-    {
-        QCOMPARE(MainWindow::dspTemperatureText(2345), QStringLiteral("23"));
-        QCOMPARE(MainWindow::dspTemperatureText(-250), QStringLiteral("-2"));
-        QCOMPARE(MainWindow::dspTemperatureText(-32768), QStringLiteral("-327"));
-        QCOMPARE(MainWindow::dspTemperatureText(99), QStringLiteral("0"));
-        QCOMPARE(MainWindow::blockageLevelText(10000), QStringLiteral("100"));
-        QCOMPARE(MainWindow::blockageLevelText(99), QStringLiteral("9"));
-        QCOMPARE(MainWindow::blockageLevelText(0), QStringLiteral("0"));
-        QCOMPARE(MainWindow::blockageLevelText(-1), QStringLiteral("invalid"));
-        QCOMPARE(MainWindow::blockageLevelText(INT32_MIN), QStringLiteral("invalid"));
-        QCOMPARE(MainWindow::blockageLevelText(INT32_MAX), QStringLiteral("46340"));
     }
 
     void configurationAction()

@@ -1,3 +1,4 @@
+#include "EngineeringParameterRows.h"
 #include "SensorActionFixture.h"
 
 #include <QDoubleSpinBox>
@@ -8,52 +9,6 @@ namespace {
 
 const QString cantSet = QStringLiteral("Error: Can\u00B4t set configuration!");
 const QString cantRead = QStringLiteral("Error: Can\u00B4t read configuration!");
-
-// id, editor, is F32, editor value, the value as the call log shows it
-struct Row {
-    int id;
-    const char* editor;
-    bool real;
-    double value;
-    const char* logged;
-};
-
-const QVector<Row> rows {
-    {3, "sB_setDetLinBin", false, 5, "5"},
-    {9, "dSB_setDetLinThresholdMin", true, 10.5, "10.5"},
-    {10, "dSB_setDetLinThresholdMax", true, 20.25, "20.25"},
-    {1, "sB_setFilteringNbrCycle", false, 4, "4"},
-    {2, "sB_setFilteringNbrHoldCycle", false, 2, "2"},
-    {11, "dSB_setFilteringNoiseSpeed", true, 1.25, "1.25"},
-    {12, "dSB_setFilteringNoiseRange", true, 3.5, "3.5"},
-    {13, "dSB_setIQImbaCorrVal_E_F1", true, 0.012345, "0.012345"},
-    {14, "dSB_setIQImbaCorrVal_P_F1", true, -0.5, "-0.5"},
-    {15, "dSB_setIQImbaCorrVal_E_F2", true, 0.25, "0.25"},
-    {16, "dSB_setIQImbaCorrVal_P_F2", true, -0.125, "-0.125"},
-    {4, "sB_setBlockageStaticRefI", false, -100, "65436"},
-    {5, "sB_setBlockageStaticRefQ", false, 200, "200"},
-    {6, "sB_setBlockageDetectionThreshold", false, 40000, "40000"},
-    {7, "sB_setRangeOffset", true, -1.5, "-1.5"},
-};
-
-QStringList writeCalls()
-{
-    QStringList calls;
-    for (const Row& r : rows)
-        calls << QStringLiteral("setParameter%1(1,22,%2,%3,100)").arg(r.real ? "F32" : "UI16").arg(r.id).arg(r.logged);
-    return calls;
-}
-
-QStringList readCalls()
-{
-    QStringList calls;
-    for (const Row& r : rows)
-        calls << QStringLiteral("getParameter%1(1,22,%2,100)").arg(r.real ? "F32" : "UI16").arg(r.id);
-    return calls;
-}
-
-const QStringList storeCalls {"StopAcquisition(100)", "EEPROM_WriteBufferToFlash(100)", "resetSensor(100)",
-                              "StartAcquisition(100)"};
 
 } // namespace
 
@@ -214,18 +169,7 @@ private slots:
         QCOMPARE(f.actionCalls(), QStringList());
     }
 
-    void validation_data()
-    {
-        QTest::addColumn<int>("bin");
-        QTest::addColumn<double>("thresholdMin");
-        QTest::addColumn<double>("thresholdMax");
-        QTest::addColumn<int>("cycle");
-        QTest::addColumn<int>("holdCycle");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("bin 0") << 0 << 20.0 << 10.0 << 2 << 3 << "Error: detection linear bin value is not valid!";
-        QTest::newRow("thresholds") << 1 << 20.0 << 10.0 << 2 << 3 << "Error: detection linear threshold values are not valid!";
-        QTest::newRow("cycles") << 1 << 10.0 << 20.0 << 2 << 3 << "Error: detection filtering nbrCycle is not valid!";
-    }
+    void validation_data() { addValidationRows(); }
     void validation()
     {
         QFETCH(int, bin);
@@ -247,14 +191,7 @@ private slots:
         QCOMPARE(f.acquisition->count(), 0);
     }
 
-    void readFailsAtCall_data()
-    {
-        QTest::addColumn<int>("k");
-        QTest::newRow("none fails") << 0;
-        const QStringList reads = readCalls();
-        for (int k = 1; k <= reads.size(); ++k)
-            QTest::newRow(qPrintable(reads.at(k - 1))) << k;
-    }
+    void readFailsAtCall_data() { addReadFailureRows(); }
     void readFailsAtCall()
     {
         QFETCH(int, k);
@@ -280,27 +217,6 @@ private slots:
         // Here polling resumes before the message.
         QCOMPARE(f.acquisitionSwitches(), QList<bool>({false, true}));
         QCOMPARE(f.emitsAtBox, QVector<int>({2}));
-    }
-
-    void wordConversions_data()
-    {
-        QTest::addColumn<int>("editorValue");
-        QTest::addColumn<bool>("signedWord");
-        QTest::addColumn<int>("word");
-        QTest::newRow("-100 as two's complement") << -100 << true << 0xFF9C;
-        QTest::newRow("-32768") << -32768 << true << 0x8000;
-        QTest::newRow("32767") << 32767 << true << 0x7FFF;
-        QTest::newRow("40000 unsigned") << 40000 << false << 40000;
-        QTest::newRow("65535 unsigned") << 65535 << false << 0xFFFF;
-        QTest::newRow("0") << 0 << false << 0;
-    }
-    void wordConversions()
-    {
-        QFETCH(int, editorValue);
-        QFETCH(bool, signedWord);
-        QFETCH(int, word);
-        QCOMPARE(int(MainWindow::parameterWord(editorValue)), word);
-        QCOMPARE(MainWindow::parameterEditorValue(uint16_t(word), signedWord), editorValue);
     }
 
     void readingAndWritingBackChangesNothing()
