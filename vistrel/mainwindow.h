@@ -54,7 +54,7 @@ public:
     // a number that does not fit the library's 8 bits.
     static bool comPortNumber(const QString& portText, uint8_t* number);
     // Longest wait for the acquisition worker to finish its request.
-    static constexpr int busyPollLimit = 50;
+    static constexpr qint64 busyWaitLimitMs = 5000;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

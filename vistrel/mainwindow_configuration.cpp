@@ -4,6 +4,7 @@
 #include "ui_mainwindow.h"
 
 #include "live/swplot.h"
+#include "sensor/ModuleWaits.h"
 #include "sensor/SensorActionHooks.h"
 #include "sensor/flashstore.h"
 #include "sensor/wizard.h"
@@ -56,7 +57,9 @@ void MainWindow::slotSendSettingsToSystem()
         && VRD5300_setDetectionThresholdBeta(handle, s.thresholdBeta, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
         && VRD5300_setFalseAlarmSuppression(handle, s.falseAlarmSuppression, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK
         && VRD5300_setFrequencyChannel(handle, s.freqChannel, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK;
-    const bool stored = written && storeToFlash(handle, 100, configurationFlashTimeoutMs) == FlashStore::Stored;
+    const ModuleWaits& waits = ModuleWaits::current();
+    const bool stored
+        = written && storeToFlash(handle, waits.flashPauseMs, configurationFlashTimeoutMs) == FlashStore::Stored;
     if (!stored) {
         emit signalSetAcquisition(true);
         showMessage(QMessageBox::Critical, textCantSetConfiguration);
@@ -64,7 +67,7 @@ void MainWindow::slotSendSettingsToSystem()
     }
     // The reset restarts the module's acquisition; the worker resumes after the wait.
     const VRD5300_Result_t reset = VRD5300_resetSensor(handle, VRD5300_DEVICE_ADDRESS);
-    QThread::msleep(1000);
+    QThread::msleep(waits.configurationResetMs);
     emit signalSetAcquisition(true);
     if (reset == VRD5300_OK)
         showMessage(QMessageBox::Information, textConfigurationSent);

@@ -9,12 +9,26 @@
 #include "live/swplot.h"
 #include "live/ui_connectiondialog.h"
 #include "recording/qRecordData.h"
+#include "sensor/ModuleWaits.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QRegExp>
 #include <QThread>
+
+#include <atomic>
+
+namespace {
+
+// Set in the acquisition worker's thread once it has taken the switch-off of
+// a settled pause (the window has one worker). A flag of its own, not a
+// capture: what a queued call captures crosses in the framework's event
+// queue, where the thread checker cannot follow it.
+std::atomic<bool> switchOffTaken {false};
+
+} // namespace
 
 bool MainWindow::comPortNumber(const QString& portText, uint8_t* number)
 {
@@ -218,16 +232,36 @@ void MainWindow::on_checkBoxRawDataMode_clicked(bool checked)
 
 void MainWindow::pauseAcquisition(bool settle)
 {
+    const ModuleWaits& waits = ModuleWaits::current();
     emit signalSetAcquisition(false);
-    // A request ends within its own time-out; the bound only guards against a
-    // flag that never clears. The handle's lock covers a request still running.
-    for (int polls = 0; serialRead && serialRead->busy; ++polls) {
-        if (polls == busyPollLimit) {
-            qDebug() << "acquisition worker still busy, going on";
-            break;
-        }
-        QThread::msleep(100);
+    if (settle && serialRead) {
+        // Runs in the worker's thread after the switch-off: from then on the
+        // worker has taken it and is between cycles.
+        switchOffTaken = false;
+        QMetaObject::invokeMethod(serialRead, [] { switchOffTaken = true; }, Qt::QueuedConnection);
     }
-    if (settle)
-        QThread::msleep(500);
+
+    // A request ends within its own time-out; the bound only guards against a
+    // worker that never lets go. The handle's lock covers a request still running.
+    QElapsedTimer waited;
+    waited.start();
+    auto waitUntil = [&](auto done) {
+        while (!done()) {
+            if (waited.elapsed() >= busyWaitLimitMs) {
+                qDebug() << "acquisition worker still busy, going on";
+                return;
+            }
+            if (waits.busyPollMs > 0)
+                QThread::msleep(waits.busyPollMs);
+            else
+                QThread::yieldCurrentThread();
+        }
+    };
+    waitUntil([this] { return !serialRead || !serialRead->busy; });
+    if (!settle)
+        return;
+    QThread::msleep(waits.settleMs);
+    // Long since so after the settling time; where there is none, this
+    // keeps the first command from meeting a request of the worker.
+    waitUntil([this] { return !serialRead || switchOffTaken.load(); });
 }

@@ -1,7 +1,8 @@
 // A main window connected to the fake library, for the tests of the sensor
 // actions: the port chooser is answered, the acquisition worker runs, and the
 // calls an action makes can be read from the fake's log without the worker's
-// own target-list requests.
+// own target-list requests. The fake needs none of the module's waits, so
+// the actions keep none.
 #pragma once
 
 #include "CallLog.h"
@@ -12,6 +13,7 @@
 #include "live/serialread.h"
 #include "live/swplot.h"
 #include "ui_mainwindow.h"
+#include "sensor/ModuleWaits.h"
 #include "sensor/wizard.h"
 
 #include <QSignalSpy>
@@ -34,6 +36,7 @@ struct SensorActionFixture {
     bool connectWindow()
     {
         fake().reset();
+        ModuleWaits::setCurrent(ModuleWaits::none());
         acquisition.reset();
         boxes.reset();
         emitsAtBox.clear();

@@ -6,6 +6,7 @@
 #include "SimModule.h"
 #include "live/serialportlist.h"
 #include "live/swplot.h"
+#include "sensor/ModuleWaits.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
@@ -79,6 +80,8 @@ class tst_config_e2e : public QObject
 private slots:
     void init()
     {
+        // The simulated module needs none of the real module's waits.
+        ModuleWaits::setCurrent(ModuleWaits::none());
         sim.reset(new SimModule);
         QVERIFY(sim->start());
         const QString port = sim->portName();

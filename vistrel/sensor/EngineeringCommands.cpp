@@ -1,6 +1,7 @@
 #include "EngineeringCommands.h"
 
 #include "EngineeringParameters.h"
+#include "ModuleWaits.h"
 #include "flashstore.h"
 
 #include <QCheckBox>
@@ -105,8 +106,9 @@ void EngineeringCommands::storeSerialNumber(VRD5300Handle* handle)
         hooks.report(QMessageBox::Critical, QStringLiteral("Error: Can\u00B4t set serial number!"));
         return;
     }
-    QThread::msleep(50);
-    const FlashStore store = storeToFlash(handle, 50, commandTimeoutMs);
+    const ModuleWaits& waits = ModuleWaits::current();
+    QThread::msleep(waits.serialStepMs);
+    const FlashStore store = storeToFlash(handle, waits.serialStepMs, commandTimeoutMs);
     if (store == FlashStore::NotStopped) {
         // Not stopped, so the module still measures: polling goes on.
         hooks.setAcquisition(true);
@@ -115,10 +117,10 @@ void EngineeringCommands::storeSerialNumber(VRD5300Handle* handle)
     }
     const bool stored = store == FlashStore::Stored;
     // The module is stopped now; it is started again whether the store worked or not.
-    QThread::msleep(50);
+    QThread::msleep(waits.serialStepMs);
     const bool started = VRD5300_StartAcquisition(handle, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK;
     if (started) {
-        QThread::msleep(100);
+        QThread::msleep(waits.serialStartedMs);
         hooks.setAcquisition(true);
     } else {
         // The unticked box tells the user that acquisition is off.

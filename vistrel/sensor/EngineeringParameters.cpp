@@ -1,5 +1,6 @@
 #include "EngineeringParameters.h"
 
+#include "ModuleWaits.h"
 #include "flashstore.h"
 
 #include <QDebug>
@@ -181,10 +182,11 @@ void EngineeringParameters::write(VRD5300Handle* handle)
 
     // Only a complete set goes to flash: a partial one would break the very
     // pairings the checks above protect.
-    const bool stored = written && storeToFlash(handle, 100, commandTimeoutMs) == FlashStore::Stored;
+    const ModuleWaits& waits = ModuleWaits::current();
+    const bool stored = written && storeToFlash(handle, waits.flashPauseMs, commandTimeoutMs) == FlashStore::Stored;
     if (stored) {
         VRD5300_resetSensor(handle, VRD5300_DEVICE_ADDRESS);
-        QThread::msleep(500);
+        QThread::msleep(waits.engineeringResetMs);
     }
     // The module measures again afterwards in every case, also after a refused write.
     const bool started = VRD5300_StartAcquisition(handle, VRD5300_DEVICE_ADDRESS, commandTimeoutMs) == VRD5300_OK;

@@ -3,6 +3,7 @@
 // of acquisition come, and what its widgets show afterwards.
 #include "ActionTrace.h"
 #include "sensor/EngineeringCommands.h"
+#include "sensor/ModuleWaits.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -63,6 +64,7 @@ private slots:
     void init()
     {
         fake().reset();
+        ModuleWaits::setCurrent(ModuleWaits::none());
         trace.take();
         dock.reset(new QWidget);
         widgets = {new QSpinBox(dock.get()),      new QCheckBox(dock.get()), new QCheckBox(dock.get()),

@@ -5,6 +5,7 @@
 #include "CallLog.h"
 #include "EngineeringParameterRows.h"
 #include "sensor/EngineeringParameters.h"
+#include "sensor/ModuleWaits.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -78,6 +79,7 @@ private slots:
     void init()
     {
         fake().reset();
+        ModuleWaits::setCurrent(ModuleWaits::none());
         trace.take();
         dock.reset(new QWidget);
         editors.clear();
