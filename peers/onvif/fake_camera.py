@@ -23,7 +23,17 @@ authenticated operations answer a SOAP fault with status 200), truncated
 profile's start tag, the stream address, the firmware version), slow (every
 answer after 6 s),
 several-profiles, huge (an announced 4 MiB answer), huge-unannounced (4 MiB
-without a length, ended by closing the connection).
+without a length, ended by closing the connection), uri-with-credentials (the
+stream address carries the camera's user name and password, percent-encoded,
+as some cameras answer it).
+
+Hostile scenarios, for the clock request that needs no password: gzip-bomb
+and deflate-bomb (the answer in that content coding, whatever the request
+accepts: 1 MiB on the wire that inflates to 1 GiB, made as it is sent),
+huge-clock (a plain 5 MiB answer without a length), stalled-clock (the answer
+trickles in, then the connection stalls without ending it; this camera takes
+creation times only 4 s off its clock).
+Every request's Accept-Encoding is logged.
 """
 
 import argparse
@@ -38,7 +48,9 @@ import socket
 import sys
 import threading
 import time
+import urllib.parse
 import xml.etree.ElementTree as ET
+import zlib
 
 SOAP = "http://www.w3.org/2003/05/soap-envelope"
 WSSE = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd"
@@ -58,6 +70,9 @@ OPERATIONS = {
 }
 PROFILE_TOKENS = ["profile_main", "profile_sub", "profile_third"]
 CLOCK_TOLERANCE_S = 30
+STRICT_CLOCK_TOLERANCE_S = 4
+BOMB_BYTES = 1 << 30
+BOMB_PIECE = 256 << 10
 MAX_REQUEST = 64 * 1024
 # Where the truncated scenario cuts each answer: just after this text.
 CUT_AFTER = {
@@ -78,6 +93,7 @@ class Camera:
         self.args = args
         self.password = os.environ.get("FAKE_CAMERA_PASSWORD", "")
         self.skew = 90 if args.scenario == "clock-skew" else 0
+        self.tolerance = STRICT_CLOCK_TOLERANCE_S if args.scenario == "stalled-clock" else CLOCK_TOLERANCE_S
         self.log_lock = threading.Lock()
 
     def now(self):
@@ -135,6 +151,10 @@ def profiles_answer(camera):
 
 def stream_uri_answer(camera, host):
     uri = camera.args.stream_uri or "rtsp://%s:554/Streaming/Channels/101" % host
+    if camera.args.scenario == "uri-with-credentials":
+        scheme, _, rest = uri.partition("://")
+        uri = "%s://%s:%s@%s" % (scheme, urllib.parse.quote(camera.args.user, safe=""),
+                                 urllib.parse.quote(camera.password, safe=""), rest)
     uri_element = "" if camera.args.scenario == "no-uri" else "<tt:Uri>%s</tt:Uri>" % (
         uri.replace("&", "&amp;").replace("<", "&lt;"))
     return (ENVELOPE_OPEN + "<SOAP-ENV:Body><trt:GetStreamUriResponse><trt:MediaUri>" + uri_element
@@ -192,7 +212,7 @@ def check_token(camera, header, entry):
     stamp = datetime.datetime.strptime(created.text, "%Y-%m-%dT%H:%M:%SZ").replace(tzinfo=datetime.timezone.utc)
     off = (stamp - camera.now()).total_seconds()
     entry["created_offset_s"] = off
-    if abs(off) > CLOCK_TOLERANCE_S:
+    if abs(off) > camera.tolerance:
         raise Rejected("Created %s is %.0f s off the camera clock" % (created.text, off))
     digest = base64.b64encode(hashlib.sha1(nonce_bytes + created.text.encode() + camera.password.encode()).digest())
     if (password.text or "").encode() != digest:
@@ -255,27 +275,61 @@ class Handler(http.server.BaseHTTPRequestHandler):
         data = text.encode("utf-8")
         if cut is not None:
             data = text[:cut].encode("utf-8")
-        self.send_response(status)
-        self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
-        for k, v in headers:
-            self.send_header(k, v)
-        if announce:
-            self.send_header("Content-Length", str(len(data)))
-        self.send_header("Connection", "close")
-        self.end_headers()
+        self.send_head(status, list(headers) + ([("Content-Length", str(len(data)))] if announce else []))
         try:
             self.wfile.write(data)
             self.wfile.flush()
         except (BrokenPipeError, ConnectionResetError):
             pass
+
+    def send_head(self, status, headers):
+        self.send_response(status)
+        self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
+        for k, v in headers:
+            self.send_header(k, v)
+        self.send_header("Connection", "close")
+        self.end_headers()
         self.close_connection = True
+
+    def reply_bomb(self, text, coding):
+        """The answer, then spaces up to BOMB_BYTES, compressed as it goes and
+        sent in large pieces, as a sender that means harm would."""
+        self.send_head(200, [("Content-Encoding", coding)])
+        compressor = zlib.compressobj(9, zlib.DEFLATED, 31 if coding == "gzip" else 15, 9, zlib.Z_RLE)
+        block = b" " * (1 << 20)
+        pending = compressor.compress(text.encode("utf-8"))
+        try:
+            for _ in range(BOMB_BYTES // len(block)):
+                pending += compressor.compress(block)
+                if len(pending) >= BOMB_PIECE:
+                    self.wfile.write(pending)
+                    pending = b""
+            self.wfile.write(pending + compressor.flush())
+            self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+    def reply_stalled(self, text):
+        """The answer in small pieces, then nothing more and no end."""
+        self.send_head(200, [])
+        data = text.encode("utf-8")
+        piece = max(1, len(data) // 8)
+        try:
+            for start in range(0, len(data), piece):
+                self.wfile.write(data[start:start + piece])
+                self.wfile.flush()
+                time.sleep(0.01)
+            time.sleep(8)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
 
     def do_POST(self):
         camera = self.server.camera
         scenario = camera.args.scenario
         host, port = self.server.server_address[:2]
         entry = {"port": port, "host": host, "path": self.path,
-                 "content_type": self.headers.get("Content-Type"), "op": None, "time": time.time()}
+                 "content_type": self.headers.get("Content-Type"),
+                 "accept_encoding": self.headers.get("Accept-Encoding"), "op": None, "time": time.time()}
         length = int(self.headers.get("Content-Length", "0"))
         raw = self.rfile.read(min(length, MAX_REQUEST))
         entry["password_in_clear"] = bool(camera.password) and camera.password.encode() in raw
@@ -306,14 +360,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             text = device_information_answer(camera)
         if scenario in ("huge", "huge-unannounced") and op == "GetDeviceInformation":
             text = text.replace("</SOAP-ENV:Envelope>", "<!--" + "x" * (4 << 20) + "--></SOAP-ENV:Envelope>")
+        if scenario == "huge-clock" and op == "GetSystemDateAndTime":
+            text = text.replace("</SOAP-ENV:Envelope>", "<!--" + "x" * (5 << 20) + "--></SOAP-ENV:Envelope>")
         entry.update(status=status)
         camera.log(entry)
+        if op == "GetSystemDateAndTime" and scenario in ("gzip-bomb", "deflate-bomb"):
+            self.reply_bomb(text, scenario.partition("-")[0])
+            return
+        if op == "GetSystemDateAndTime" and scenario == "stalled-clock":
+            self.reply_stalled(text)
+            return
         if scenario == "slow":
             time.sleep(6)
         cut = None
         if scenario == "truncated":
             cut = text.index(CUT_AFTER[op]) + len(CUT_AFTER[op])
-        self.reply(status, text, headers, announce=scenario != "huge-unannounced", cut=cut)
+        self.reply(status, text, headers, announce=scenario not in ("huge-unannounced", "huge-clock"), cut=cut)
 
 
 class Server(http.server.ThreadingHTTPServer):

@@ -125,8 +125,17 @@ QString onvif::authenticatedEnvelope(const QString& username, const QString& pas
     return envelope(header, body);
 }
 
+namespace {
+// The content coding a reply names, lower-case; empty for none.
+QByteArray contentEncoding(const QNetworkReply& reply)
+{
+    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return coding == "identity" ? QByteArray() : coding;
+}
+} // namespace
+
 bool onvif::post(const QString& serviceAddress, const QString& envelopeText, const char* charset,
-                 const QString& action, const char* label, QByteArray& body)
+                 const QString& action, const char* label, QByteArray& body, QDateTime* lastByteAt)
 {
     QEventLoop loop;
     QTimer timer;
@@ -138,42 +147,78 @@ bool onvif::post(const QString& serviceAddress, const QString& envelopeText, con
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/soap+xml; charset=%1; action=\"%2\"")
                           .arg(QLatin1String(charset), action));
+    // Left to itself Qt asks for gzip and inflates the answer in its network
+    // thread, with no bound: a device answering the first request, which
+    // needs no password, could fill the memory with a small bomb.
+    request.setRawHeader("Accept-Encoding", "identity");
     timer.setSingleShot(true);
     timer.start(replyTimeoutMs);
     QNetworkReply* reply = manager.post(request, envelopeText.toUtf8());
     // Past the limit the reply stops reading from the socket, and is dropped.
     reply->setReadBufferSize(maxReplyBytes + 1);
-    bool tooLarge = false;
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [&tooLarge, reply](qint64 received, qint64 total) {
-        if (!tooLarge && (received > maxReplyBytes || total > maxReplyBytes)) {
-            tooLarge = true;
+    enum class Refused { No, TooLarge, Encoded } refused = Refused::No;
+    const auto refuse = [&refused, reply](Refused why) {
+        if (refused == Refused::No) {
+            refused = why;
             reply->abort();
         }
+    };
+    // The headers come before any byte of the body: an encoded answer is
+    // dropped before it is read.
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&refuse, reply] {
+        if (!contentEncoding(*reply).isEmpty())
+            refuse(Refused::Encoded);
+    });
+    connect(reply, &QNetworkReply::readyRead, &loop, [&, reply] {
+        if (!contentEncoding(*reply).isEmpty()) {
+            refuse(Refused::Encoded);
+            return;
+        }
+        if (lastByteAt)
+            *lastByteAt = hostClock();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, &loop, [&refuse](qint64 received, qint64 total) {
+        if (received > maxReplyBytes || total > maxReplyBytes)
+            refuse(Refused::TooLarge);
     });
     if (!reply->isFinished())
         loop.exec();
     timer.stop();
 
-    if (tooLarge) {
+    bool ok = false;
+    switch (refused) {
+    case Refused::TooLarge:
         qDebug() << label << "answer larger than" << maxReplyBytes << "bytes";
-        return false;
+        break;
+    case Refused::Encoded:
+        qDebug() << label << "answer refused: encoded as" << contentEncoding(*reply);
+        break;
+    case Refused::No:
+        if (reply->error() != QNetworkReply::NoError) {
+            qDebug() << label << reply->errorString() << "error: "
+                     << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+            break;
+        }
+        body = reply->read(maxReplyBytes);
+        ok = true;
+        break;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << label << reply->errorString() << "error: "
-                 << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-        return false;
-    }
-    body = reply->read(maxReplyBytes);
+    // Whatever is still on its way is not read: the reply goes with the
+    // manager, which waits for its network thread.
     if (!reply->isFinished())
         reply->abort();
-    return true;
+    return ok;
 }
 
 bool onvif::getSystemDateAndTime(const QString& serviceAddress)
 {
     QByteArray body;
+    // The camera's time is that of its answer: an answer that stalls after
+    // its last byte must not move the clock by the stall.
+    QDateTime answeredAt;
     if (!post(serviceAddress, envelope(QString(), emptyOperation("GetSystemDateAndTime", deviceNs)), "UTF-8",
-              deviceNs + QStringLiteral("/GetSystemDateAndTime"), "errorReplyGetSystemDateTime:", body)
+              deviceNs + QStringLiteral("/GetSystemDateAndTime"), "errorReplyGetSystemDateTime:", body,
+              &answeredAt)
         || body.isEmpty())
         return false;
 
@@ -188,8 +233,9 @@ bool onvif::getSystemDateAndTime(const QString& serviceAddress)
     QTime time(number("tt:Hour"), number("tt:Minute"), number("tt:Second"));
     if (!time.isValid())
         time = QTime(0, 0);
-    const QDateTime now = hostClock();
-    clockOffset = date.isValid() ? now.msecsTo(QDateTime(date, time, Qt::UTC)) : 0;
+    if (!answeredAt.isValid())
+        answeredAt = hostClock();
+    clockOffset = date.isValid() ? answeredAt.msecsTo(QDateTime(date, time, Qt::UTC)) : 0;
     return true;
 }
 

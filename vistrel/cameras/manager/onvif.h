@@ -49,7 +49,9 @@ public:
 private:
     QString authenticatedEnvelope(const QString& username, const QString& password, const QString& body);
     // Posts the envelope; true with the body (possibly empty) when no error
-    // was reported. A reply cut off by the time-out gives what had arrived.
+    // was reported. A reply cut off by the time-out gives what had arrived;
+    // `lastByteAt` gets the host's time when its last byte came. A reply in
+    // any content coding but identity is refused unread.
     bool post(const QString& serviceAddress, const QString& envelope, const char* charset, const QString& action,
-              const char* label, QByteArray& body);
+              const char* label, QByteArray& body, QDateTime* lastByteAt = nullptr);
 };

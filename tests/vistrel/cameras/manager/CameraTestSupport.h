@@ -151,6 +151,32 @@ inline QList<QJsonObject> readJsonLines(const QString& path)
     return entries;
 }
 
+// The resident memory of this process in KiB: now, and at its peak since
+// the last resetPeak().
+struct ResidentMemory {
+    static void resetPeak()
+    {
+        QFile file(QStringLiteral("/proc/self/clear_refs"));
+        if (!file.open(QIODevice::WriteOnly) || file.write("5") != 1)
+            qFatal("the peak of the resident memory cannot be reset");
+    }
+    static qint64 nowKiB() { return field("VmRSS:"); }
+    static qint64 peakKiB() { return field("VmHWM:"); }
+
+private:
+    static qint64 field(const char* name)
+    {
+        QFile file(QStringLiteral("/proc/self/status"));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith(name))
+                return line.mid(int(qstrlen(name))).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
+    }
+};
+
 // The camera list's own settings, as the manager names them.
 inline std::unique_ptr<QSettings> cameraSettings()
 {

@@ -5,8 +5,10 @@
 #include "ModalBoxWatcher.h"
 #include "editcam.h"
 #include "logindialog.h"
+#include "onvif.h"
 #include "searchdialog.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -175,6 +177,10 @@ private slots:
         QTest::newRow("typed address wins over the row")
             << QStringList{"normal@127.0.0.3:8080"} << "127.0.0.3" << true << "" << "127.0.0.3"
             << "rtsp://127.0.0.3:554/Streaming/Channels/101" << chainAt(8080);
+        // The clock's time is that of the answer's last byte, not of the stall after it.
+        QTest::newRow("clock answer stalls after its last byte")
+            << QStringList{"stalled-clock@127.0.0.2:8080"} << "0.0.0.0" << true << "" << "127.0.0.2" << uri
+            << chainAt(8080);
         QTest::newRow("typed IPv6 address") << QStringList{"normal@[::1]:8080"} << "::1" << false << "" << "::1"
                                             << "rtsp://[::1]:554/Streaming/Channels/101" << chainAt(8080);
     }
@@ -227,6 +233,52 @@ private slots:
         QCOMPARE(dialog.firmwareVersion, QStringLiteral("V5.7.3 build 240115"));
         QCOMPARE(dialog.serialNumber, QStringLiteral("FC2100-20240501-0042"));
         QCOMPARE(dialog.hardwareId, QStringLiteral("88"));
+    }
+
+    // Any device on the network can answer the first request of a chain,
+    // which carries no password: a compressed answer, or one far too large,
+    // is dropped unread, in bounded memory and within the request's time-out.
+    void hostileClockAnswersAreDropped_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("diagnostic");
+        QTest::newRow("gzip bomb, 1 GiB inflated") << "gzip-bomb" << "answer refused: encoded as \"gzip\"";
+        QTest::newRow("deflate bomb, 1 GiB inflated") << "deflate-bomb" << "answer refused: encoded as \"deflate\"";
+        QTest::newRow("plain answer of 5 MiB") << "huge-clock" << "answer larger than";
+    }
+
+    void hostileClockAnswersAreDropped()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, diagnostic);
+        Network network;
+        QVERIFY(network.startCamera(scenario + QStringLiteral("@127.0.0.2:8080")));
+        searchdialog dialog;
+        dialog.show();
+        child<QLineEdit>(&dialog, "lineEditIpAddress")->setText(QStringLiteral("127.0.0.2"));
+        ModalBoxWatcher watcher;
+        watcher.setDialogHandler(answerLogin("admin", "s3cret"));
+        MessageCapture messages;
+
+        ResidentMemory::resetPeak();
+        const qint64 before = ResidentMemory::nowKiB();
+        QElapsedTimer chain;
+        chain.start();
+        child<QPushButton>(&dialog, "pushButtonSelect")->click();
+        const qint64 took = chain.elapsed();
+        // Nothing of the dropped answer is taken in after the call either.
+        QTest::qWait(1000);
+        const qint64 grown = ResidentMemory::peakKiB() - before;
+
+        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("%1 KiB more at the peak").arg(grown)));
+        // Two clock requests, with port 8080 and without: each within its time-out.
+        QVERIFY2(took < 2 * onvif::replyTimeoutMs, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        QCOMPARE(watcher.texts(), QStringList{dateMessage});
+        QVERIFY(messages.contains(QStringLiteral("errorReplyGetSystemDateTime:")));
+        QVERIFY(messages.contains(diagnostic));
+        QCOMPARE(network.requests(), QStringList{"8080:GetSystemDateAndTime"});
+        for (const QJsonObject& request : readJsonLines(network.cameraLog()))
+            QCOMPARE(request.value("accept_encoding").toString(), QStringLiteral("identity"));
     }
 
     void selectNeedsAnAddress_data()
