@@ -17,3 +17,19 @@ QString notRtspAddressText();
 // "user:password" percent-encoded as the user information of an address, so
 // that "@", ":", "/", "#", "?" or "%" in a credential stays part of it.
 QString streamUserInfo(const QString& username, const QString& password);
+
+// A stream address taken apart at its user information ("user:password@"
+// after "://"), which the camera list keeps in its own fields and the
+// credential store, never in the address.
+struct StreamAddressParts {
+    QString address; // without the user information, otherwise as given
+    bool hasUserInfo = false;
+    QString username; // percent-decoded
+    bool hasPassword = false; // a ":" in the user information
+    QString password; // percent-decoded
+};
+StreamAddressParts splitUserInfo(const QString& address);
+
+// The address with its scheme in lower case: the stream client's protocol
+// lookup knows "rtsp" only so.
+QString withLowerCaseScheme(const QString& address);

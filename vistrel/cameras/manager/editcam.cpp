@@ -85,8 +85,31 @@ editcam::Refusal editcam::refusal(const NetworkCameraRecord& entry) const
     return {};
 }
 
+bool editcam::takeUserInfoFromAddress()
+{
+    const StreamAddressParts parts = splitUserInfo(ui->lineEditAddress->text());
+    if (!parts.hasUserInfo)
+        return false;
+    ui->lineEditAddress->setText(parts.address);
+    ui->lineEditUsername->setText(parts.username);
+    if (parts.hasPassword)
+        ui->lineEditPassword->setText(parts.password);
+    ui->labelAddressNote->setText(addressNoteText());
+    ui->labelAddressNote->show();
+    return true;
+}
+
+QString editcam::addressNoteText()
+{
+    return QStringLiteral("The user name and password in the address were moved to the Username and Password "
+                          "fields; the address is kept without them.");
+}
+
 void editcam::on_pushButtonOk_clicked()
 {
+    // The user sees what was moved before the entry is taken.
+    if (takeUserInfoFromAddress())
+        return;
     NetworkCameraRecord entry = fields();
     const Refusal reason = refusal(entry);
     if (!reason.text.isEmpty()) {
@@ -121,4 +144,5 @@ void editcam::on_pushButtonSearch_clicked()
     ui->lineEditFirmwareVersion->setText(withoutSeparator(search.firmwareVersion));
     ui->lineEditSerialNumber->setText(withoutSeparator(search.serialNumber));
     ui->lineEditHardwareID->setText(withoutSeparator(search.hardwareId));
+    takeUserInfoFromAddress();
 }

@@ -22,6 +22,9 @@ public:
 
     void setOkButtonText(const QString& text);
 
+    // Shown under the address once its user information was moved out.
+    static QString addressNoteText();
+
 private slots:
     void on_pushButtonOk_clicked();
     void on_pushButtonCancel_clicked();
@@ -35,6 +38,10 @@ private:
     // The first reason the fields cannot be taken.
     Refusal refusal(const NetworkCameraRecord& fields) const;
     NetworkCameraRecord fields() const;
+    // Moves "user:password@" out of the address into the user name and
+    // password fields, and says so under the address; false when the
+    // address held none.
+    bool takeUserInfoFromAddress();
 
     Ui::editcam* ui;
     QList<NetworkCameraRecord>& cameraList;

@@ -62,11 +62,23 @@ void myNetCamDialog::loadCameraList()
         std::optional<NetworkCameraRecord> entry = NetworkCameraRecord::fromStoredLine(line);
         if (!entry)
             continue;
+        // Credentials in the address belong in the entry's own fields.
+        const StreamAddressParts address = splitUserInfo(entry->address);
+        if (address.hasUserInfo) {
+            entry->address = address.address;
+            entry->username = address.username;
+            if (address.hasPassword)
+                entry->password = address.password;
+        }
         if (entry->password.isEmpty()) {
             bool inStore = false;
             entry->password = credentials.password(entry->name, &inStore);
             if (inStore)
                 storedPasswords.insert(entry->name, entry->password);
+            if (address.hasUserInfo) {
+                settings.setValue(lineKey(i), entry->storedLine());
+                rewritten = true;
+            }
         } else if (credentials.keep(entry->name, entry->password)) {
             // The clear text leaves the line only once the store holds it.
             storedPasswords.insert(entry->name, entry->password);
@@ -232,9 +244,10 @@ QString myNetCamDialog::buildStreamUrl() const
     for (const NetworkCameraRecord& entry : cameraList) {
         if (entry.name != name)
             continue;
+        const QString address = withLowerCaseScheme(entry.address);
         if (entry.username.isEmpty() && entry.password.isEmpty())
-            return entry.address;
-        const QStringList parts = entry.address.split(QStringLiteral("://"), Qt::KeepEmptyParts);
+            return address;
+        const QStringList parts = address.split(QStringLiteral("://"), Qt::KeepEmptyParts);
         if (parts.size() == 2)
             return parts.at(0) + QStringLiteral("://") + streamUserInfo(entry.username, entry.password)
                 + QLatin1Char('@') + parts.at(1);

@@ -30,6 +30,7 @@
 class PeerProcess
 {
 public:
+    // `script`: a file name in peers/onvif, or a path relative to it.
     PeerProcess(const QString& script, const QStringList& arguments,
                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
@@ -57,8 +58,11 @@ public:
         while (!deadline.hasExpired()) {
             while (m_process.canReadLine()) {
                 const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line == QLatin1String("READY"))
+                // Some stand-ins name the port they took: "READY <port>".
+                if (line == QLatin1String("READY") || line.startsWith(QLatin1String("READY "))) {
+                    m_readyPort = line.mid(6).toInt();
                     return true;
+                }
                 if (line.startsWith(QLatin1String("LISTEN ")))
                     m_listening << line.mid(7);
             }
@@ -70,10 +74,29 @@ public:
     }
 
     const QStringList& listening() const { return m_listening; }
+    int readyPort() const { return m_readyPort; }
+
+    // A command line for the stand-in's stdin.
+    void send(const QByteArray& line)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(5000);
+    }
+
+    // How often the stand-in has printed this line so far; reads only what
+    // has come, so that the caller's event loop goes on (wait with QTRY).
+    int linesSeen(const QString& text)
+    {
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
+        return int(m_lines.count(text));
+    }
 
 private:
     QProcess m_process;
     QStringList m_listening;
+    QStringList m_lines;
+    int m_readyPort = 0;
 };
 
 // The named child widget of a dialog; a test without it cannot go on.
@@ -84,6 +107,13 @@ T* child(QObject* parent, const char* name)
     if (!found)
         qFatal("no child %s", name);
     return found;
+}
+
+// The manager reads its passwords without holding up its window; its list
+// buttons wait for them, and are enabled once they are in.
+inline bool passwordsRead(QWidget* manager)
+{
+    return child<QPushButton>(manager, "pushButtonConnect")->isEnabled();
 }
 
 // Runs `act` in an event of its own once `ready` holds (looked at every
@@ -256,4 +286,5 @@ private:
     QtMessageHandler m_previous = nullptr;
     mutable QMutex m_mutex;
     QStringList m_lines;
+    int m_readyPort = 0;
 };

@@ -9,6 +9,7 @@
 #include "searchdialog.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -354,30 +355,39 @@ private slots:
 
     void searchFillsTheEditor_data()
     {
+        QTest::addColumn<QString>("scenario");
         QTest::addColumn<QStringList>("cameraOptions");
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("moved"); // credentials moved out of the answered address
         QTest::addColumn<bool>("taken");
 
-        QTest::newRow("RTSP camera") << QStringList{} << "FC-2100"
-                                     << "rtsp://127.0.0.2:554/Streaming/Channels/101" << true;
-        QTest::newRow("; in the device information") << QStringList{"--model", "FC;2100"} << "FC2100"
-                                                     << "rtsp://127.0.0.2:554/Streaming/Channels/101" << true;
+        const QString uri = QStringLiteral("rtsp://127.0.0.2:554/Streaming/Channels/101");
+        QTest::newRow("RTSP camera") << "normal" << QStringList{} << "FC-2100" << uri << false << true;
+        QTest::newRow("; in the device information") << "normal" << QStringList{"--model", "FC;2100"} << "FC2100"
+                                                     << uri << false << true;
         QTest::newRow("camera hands out another scheme")
-            << QStringList{"--stream-uri", "http://127.0.0.2/video.mjpg"} << "FC-2100"
-            << "http://127.0.0.2/video.mjpg" << false;
+            << "normal" << QStringList{"--stream-uri", "http://127.0.0.2/video.mjpg"} << "FC-2100"
+            << "http://127.0.0.2/video.mjpg" << false << false;
+        QTest::newRow("credentials in the answered address") << "uri-with-credentials" << QStringList{} << "FC-2100"
+                                                             << uri << true << true;
+        QTest::newRow("scheme in capitals")
+            << "normal" << QStringList{"--stream-uri", "RTSP://127.0.0.2:554/Streaming/Channels/101"} << "FC-2100"
+            << "RTSP://127.0.0.2:554/Streaming/Channels/101" << false << true;
     }
 
     void searchFillsTheEditor()
     {
+        QFETCH(QString, scenario);
         QFETCH(QStringList, cameraOptions);
         QFETCH(QString, model);
         QFETCH(QString, address);
+        QFETCH(bool, moved);
         QFETCH(bool, taken);
 
         Network network;
         QVERIFY(network.startResponder());
-        QVERIFY(network.startCamera(QStringLiteral("normal@127.0.0.2:8080"),
+        QVERIFY(network.startCamera(scenario + QStringLiteral("@127.0.0.2:8080"),
                                     QStringList{"--user", "viewer"} + cameraOptions));
         QList<NetworkCameraRecord> list;
         editcam editor(nullptr, list, -1);
@@ -407,6 +417,10 @@ private slots:
         QCOMPARE(text("lineEditFirmwareVersion"), QStringLiteral("V5.7.3 build 240115"));
         QCOMPARE(text("lineEditSerialNumber"), QStringLiteral("FC2100-20240501-0042"));
         QCOMPARE(text("lineEditHardwareID"), QStringLiteral("88"));
+        auto* note = child<QLabel>(&editor, "labelAddressNote");
+        QCOMPARE(!note->isHidden(), moved);
+        if (moved)
+            QCOMPARE(note->text(), editcam::addressNoteText());
         QVERIFY(list.isEmpty());
 
         child<QPushButton>(&editor, "pushButtonOk")->click();

@@ -6,6 +6,7 @@
 #include "editcam.h"
 #include "myNetCamDialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -403,8 +404,11 @@ private slots:
         QTest::newRow("credentials after the scheme")
             << "rtsp://10.0.0.5:554/12" << "admin" << "secret" << "rtsp://admin:secret@10.0.0.5:554/12" << true
             << false;
-        QTest::newRow("scheme in capitals") << "RTSP://cam/12" << "admin" << "secret" << "RTSP://admin:secret@cam/12"
+        // The stream client knows the scheme in lower case only.
+        QTest::newRow("scheme in capitals") << "RTSP://cam/12" << "admin" << "secret" << "rtsp://admin:secret@cam/12"
                                             << true << false;
+        QTest::newRow("scheme in capitals, no credentials") << "Rtsp://cam/12" << "" << "" << "rtsp://cam/12" << true
+                                                            << false;
         QTest::newRow("user name only") << "rtsp://cam/12" << "admin" << "" << "rtsp://admin:@cam/12" << true << false;
         QTest::newRow("password only") << "rtsp://cam/12" << "" << "secret" << "rtsp://:secret@cam/12" << true
                                        << false;
@@ -481,17 +485,106 @@ private slots:
         QCOMPARE(manager.streamUrl, QStringLiteral("rtsp://admin:pw@10.0.0.5/12"));
     }
 
+    void legacyPasswordMovesIntoTheStore_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("password in its own field") << cameraLine("Old", "rtsp://old/1", "admin", "legacy-pw")
+                                                   << "rtsp://old/1" << "admin" << "legacy-pw";
+        QTest::newRow("credentials in the address") << cameraLine("Old", "rtsp://admin:legacy%40pw@old:554/1")
+                                                    << "rtsp://old:554/1" << "admin" << "legacy@pw";
+        QTest::newRow("user in the address, password in its field")
+            << cameraLine("Old", "rtsp://viewer@old/1", "", "legacy-pw") << "rtsp://old/1" << "viewer" << "legacy-pw";
+    }
+
     void legacyPasswordMovesIntoTheStore()
     {
-        storeLines(2, {cameraLine("Old", "rtsp://old/1", "admin", "legacy-pw"), cameraLine("New", "rtsp://new/1")});
+        QFETCH(QString, line);
+        QFETCH(QString, address);
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        storeLines(2, {line, cameraLine("New", "rtsp://new/1")});
         MemoryCredentialStore store;
         CameraCredentials credentials(store);
         ModalBoxWatcher watcher;
         myNetCamDialog manager(nullptr, credentials);
         QCOMPARE(watcher.count(), 0);
-        QCOMPARE(store.items().value("Old"), QStringLiteral("legacy-pw"));
-        QCOMPARE(storedValue("Cam0").toString(), cameraLine("Old", "rtsp://old/1", "admin"));
-        QCOMPARE(manager.cameraList.at(0).password, QStringLiteral("legacy-pw"));
+        QCOMPARE(store.items(), (QHash<QString, QString>{{"Old", password}}));
+        QCOMPARE(storedValue("Cam0").toString(), cameraLine("Old", address, username));
+        QCOMPARE(manager.cameraList.at(0).address, address);
+        QCOMPARE(manager.cameraList.at(0).username, username);
+        QCOMPARE(manager.cameraList.at(0).password, password);
+    }
+
+    // A user name and password typed into the address (or answered so by a
+    // camera) go to their own fields, and the password to the store; the
+    // editor says so before it takes the entry.
+    void editorMovesCredentialsOutOfTheAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("user and password") << "rtsp://admin:s%40cr%3At@10.0.0.5/12" << "rtsp://10.0.0.5/12" << "admin"
+                                           << "s@cr:t";
+        QTest::newRow("user only, the password field stays") << "rtsp://viewer@10.0.0.5/12" << "rtsp://10.0.0.5/12"
+                                                             << "viewer" << "typed-pw";
+        QTest::newRow("unencoded @ in the password") << "RTSP://admin:p@ss@10.0.0.5:554/12?x=1"
+                                                     << "RTSP://10.0.0.5:554/12?x=1" << "admin" << "p@ss";
+        QTest::newRow("@ in the path is no user information") << "rtsp://10.0.0.5/a@b" << "rtsp://10.0.0.5/a@b"
+                                                              << "typed-user" << "typed-pw";
+    }
+
+    void editorMovesCredentialsOutOfTheAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, address);
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        const bool moved = typed != address;
+        MemoryCredentialStore store;
+        CameraCredentials credentials(store);
+        myNetCamDialog manager(nullptr, credentials);
+        manager.show();
+        bool stayedOpen = false;
+        bool noteShown = false;
+        ModalBoxWatcher watcher;
+        watcher.setDialogHandler([&](QDialog* dialog) {
+            setField(dialog, "lineEditName", QStringLiteral("Door"));
+            setField(dialog, "lineEditAddress", typed);
+            setField(dialog, "lineEditUsername", QStringLiteral("typed-user"));
+            setField(dialog, "lineEditPassword", QStringLiteral("typed-pw"));
+            auto* note = child<QLabel>(dialog, "labelAddressNote");
+            QVERIFY(note->isHidden());
+            click(dialog, "pushButtonOk");
+            stayedOpen = dialog->isVisible();
+            noteShown = !note->isHidden() && note->text() == editcam::addressNoteText();
+            if (stayedOpen)
+                click(dialog, "pushButtonOk");
+        });
+        click(&manager, "pushButtonAdd");
+
+        QCOMPARE(watcher.count(), 0);
+        QCOMPARE(stayedOpen, moved);
+        QCOMPARE(noteShown, moved);
+        QCOMPARE(manager.cameraList.size(), 1);
+        QCOMPARE(manager.cameraList.at(0).address, address);
+        QCOMPARE(manager.cameraList.at(0).username, username);
+        QCOMPARE(manager.cameraList.at(0).password, password);
+        QCOMPARE(store.items(), (QHash<QString, QString>{{"Door", password}}));
+        QCOMPARE(storedValue("Cam0").toString(), QStringLiteral("Door;%1;%2;;;;;;;0").arg(address, username));
+
+        // Connect puts the credentials in once.
+        selectRow(manager, 0);
+        click(&manager, "pushButtonConnect");
+        const QUrl url(manager.streamUrl);
+        QCOMPARE(url.userName(), username);
+        QCOMPARE(url.password(), password);
+        QCOMPARE(url.host(), QStringLiteral("10.0.0.5"));
+        QVERIFY(manager.streamUrl.startsWith(QLatin1String("rtsp://")));
+        QCOMPARE(manager.streamUrl.count(QLatin1Char('@')), address.count(QLatin1Char('@')) + 1);
     }
 
     void unreachableStoreKeepsPasswordsForThisRunOnly()
