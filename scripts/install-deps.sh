@@ -19,6 +19,8 @@ PACKAGES=(
   xvfb xauth
   qtkeychain-qt5-dev libsecret-1-0
   gnome-keyring dbus dbus-bin libglib2.0-bin iproute2 util-linux
+  # the keyring's unlock prompter of the camera manager's tests
+  python3-cryptography
 )
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include "KeychainCredentialStore.h"
 
+#include <memory>
+
 using Status = CredentialStore::Status;
 
 CameraCredentials::CameraCredentials(CredentialStore& store)
@@ -24,16 +26,40 @@ void CameraCredentials::note(Status status)
         m_unreachable = true;
 }
 
-QString CameraCredentials::password(const QString& cameraName, bool* inStore)
+void CameraCredentials::readAll(const QStringList& cameraNames, QObject* context, const PasswordAnswer& answer,
+                                const std::function<void()>& done)
 {
-    QString secret;
-    const bool thisRunOnly = m_thisRun.read(cameraName, secret) == Status::Ok;
-    const Status status = thisRunOnly ? Status::Unreachable : m_store.read(cameraName, secret);
-    if (!thisRunOnly)
+    QStringList fromStore;
+    for (const QString& name : cameraNames) {
+        QString secret;
+        if (m_thisRun.read(name, secret) == Status::Ok)
+            answer(name, secret, Source::ThisRunOnly);
+        else
+            fromStore << name;
+    }
+    if (fromStore.isEmpty()) {
+        done();
+        return;
+    }
+    auto left = std::make_shared<int>(fromStore.size());
+    m_store.readAll(fromStore, context, [this, answer, done, left](const QString& name, Status status,
+                                                                    const QString& secret) {
         note(status);
-    if (inStore)
-        *inStore = status != Status::Unreachable;
-    return thisRunOnly || status == Status::Ok ? secret : QString();
+        switch (status) {
+        case Status::Ok:
+        case Status::NotFound:
+            answer(name, secret, Source::Store);
+            break;
+        case Status::Unreachable:
+            answer(name, QString(), Source::ThisRunOnly);
+            break;
+        case Status::Locked:
+            answer(name, QString(), Source::NotRead);
+            break;
+        }
+        if (--*left == 0)
+            done();
+    });
 }
 
 bool CameraCredentials::keep(const QString& cameraName, const QString& password)

@@ -6,6 +6,10 @@
 #include "CredentialStore.h"
 #include "MemoryCredentialStore.h"
 
+#include <functional>
+
+class QObject;
+
 class CameraCredentials
 {
 public:
@@ -14,10 +18,18 @@ public:
     // The desktop's credential store, shared by every manager of this run.
     static CameraCredentials& desktop();
 
-    // The camera's password; empty when none is kept. `inStore` tells whether
-    // the credential store answered for it (false: kept for this run only,
-    // or the store is unreachable).
-    QString password(const QString& cameraName, bool* inStore = nullptr);
+    enum class Source {
+        Store,       // the credential store answered (an empty password: it holds none)
+        ThisRunOnly, // kept for this run only, or the store is unreachable
+        NotRead,     // the store stayed locked: the password is not known
+    };
+    using PasswordAnswer = std::function<void(const QString& cameraName, const QString& password, Source source)>;
+
+    // The cameras' passwords, without holding up the caller: `answer` once
+    // per name as it comes, then `done`; nothing once `context` is gone. A
+    // locked store asks its user once for all of them.
+    void readAll(const QStringList& cameraNames, QObject* context, const PasswordAnswer& answer,
+                 const std::function<void()>& done);
     // Keeps the password (an empty one removes the item). True when the
     // credential store holds it; false when it is kept for this run only.
     bool keep(const QString& cameraName, const QString& password);

@@ -1,5 +1,7 @@
 #include "KeychainCredentialStore.h"
 
+#include "KeychainBatchRead.h"
+
 #include <QEventLoop>
 #include <QTimer>
 #include <QtDebug>
@@ -34,20 +36,29 @@ CredentialStore::Status KeychainCredentialStore::run(QKeychain::Job* job, const 
         job->setAutoDelete(true);
         return Status::Unreachable;
     }
-    const QKeychain::Error error = job->error();
-    const QString errorText = job->errorString();
-    if (error == QKeychain::NoError && onSuccess)
+    const Status status = statusOf(*job);
+    if (status == Status::Ok && onSuccess)
         onSuccess();
     delete job;
-    switch (error) {
+    return status;
+}
+
+CredentialStore::Status KeychainCredentialStore::statusOf(const QKeychain::Job& job)
+{
+    switch (job.error()) {
     case QKeychain::NoError:
         return Status::Ok;
     case QKeychain::EntryNotFound:
         return Status::NotFound;
     default:
-        qDebug() << "credential store:" << errorText;
+        qDebug() << "credential store:" << job.errorString();
         return Status::Unreachable;
     }
+}
+
+void KeychainCredentialStore::readAll(const QStringList& keys, QObject* context, const ReadAnswer& answer)
+{
+    (new KeychainBatchRead(m_service, keys, answer, context))->start();
 }
 
 CredentialStore::Status KeychainCredentialStore::read(const QString& key, QString& secret)

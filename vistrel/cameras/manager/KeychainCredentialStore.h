@@ -21,6 +21,12 @@ public:
     Status read(const QString& key, QString& secret) override;
     Status write(const QString& key, const QString& secret) override;
     Status remove(const QString& key) override;
+    // One job after the other; before the first, the items to be read that
+    // lie locked are unlocked together, so that their user is asked once.
+    void readAll(const QStringList& keys, QObject* context, const ReadAnswer& answer) override;
+
+    // What a finished job's outcome means here.
+    static Status statusOf(const QKeychain::Job& job);
 
     // A store that asks the user to unlock it may take a while; one that
     // does not answer within this time counts as unreachable.

@@ -8,6 +8,7 @@
 #include "ui_myNetCamDialog.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QSettings>
 #include <QtDebug>
@@ -54,7 +55,9 @@ void myNetCamDialog::loadCameraList()
     cameraList.clear();
     storedPasswords.clear();
     passwordsInLine.clear();
-    bool rewritten = false;
+    unreadPasswords.clear();
+    linesInClear.clear();
+    QStringList fromStore;
     for (int i = 0; i < count; ++i) {
         const QString line = settings.value(lineKey(i), QString()).toString();
         if (line.isEmpty())
@@ -70,51 +73,120 @@ void myNetCamDialog::loadCameraList()
             if (address.hasPassword)
                 entry->password = address.password;
         }
-        if (entry->password.isEmpty()) {
-            bool inStore = false;
-            entry->password = credentials.password(entry->name, &inStore);
-            if (inStore)
-                storedPasswords.insert(entry->name, entry->password);
-            if (address.hasUserInfo) {
-                settings.setValue(lineKey(i), entry->storedLine());
-                rewritten = true;
-            }
-        } else if (credentials.keep(entry->name, entry->password)) {
-            // The clear text leaves the line only once the store holds it.
-            storedPasswords.insert(entry->name, entry->password);
-            settings.setValue(lineKey(i), entry->storedLine());
-            rewritten = true;
-        } else {
+        if (!entry->password.isEmpty())
             passwordsInLine.insert(entry->name, entry->password);
-        }
+        else
+            fromStore << entry->name;
+        if (address.hasUserInfo || !entry->password.isEmpty())
+            linesInClear.append({i, int(cameraList.size())});
         cameraList.append(*entry);
     }
-    if (rewritten)
-        settings.sync();
-    reportUnreachableStore();
+    fromStore.removeDuplicates();
+    readPasswords(fromStore, [this] {
+        QStringList unread;
+        for (const NetworkCameraRecord& entry : qAsConst(cameraList)) {
+            if (unreadPasswords.contains(entry.name) && !unread.contains(entry.name))
+                unread << entry.name;
+        }
+        reportUnreadPasswords(unread);
+        moveClearTextLines();
+        reportUnreachableStore();
+    });
+}
+
+void myNetCamDialog::readPasswords(const QStringList& names, const std::function<void()>& then)
+{
+    reading = true;
+    updateButtons();
+    credentials.readAll(
+        names, this,
+        [this](const QString& name, const QString& password, CameraCredentials::Source source) {
+            takePassword(name, password, source);
+        },
+        [this, then] {
+            reading = false;
+            updateButtons();
+            then();
+        });
+}
+
+void myNetCamDialog::takePassword(const QString& name, const QString& password, CameraCredentials::Source source)
+{
+    // An entry of that name whose password came from its line keeps it.
+    for (NetworkCameraRecord& entry : cameraList) {
+        if (entry.name == name && entry.password.isEmpty())
+            entry.password = password;
+    }
+    unreadPasswords.remove(name);
+    switch (source) {
+    case CameraCredentials::Source::Store:
+        storedPasswords.insert(name, password);
+        break;
+    case CameraCredentials::Source::ThisRunOnly:
+        break;
+    case CameraCredentials::Source::NotRead:
+        unreadPasswords.insert(name);
+        break;
+    }
+}
+
+void myNetCamDialog::moveClearTextLines()
+{
+    // A store that stayed locked would ask its user again for each; the
+    // lines wait for a later run.
+    if (linesInClear.isEmpty() || !unreadPasswords.isEmpty())
+        return;
+    QList<LineInClear> rewritten;
+    for (const LineInClear& line : qAsConst(linesInClear)) {
+        const NetworkCameraRecord& entry = cameraList.at(line.entry);
+        const auto inLine = passwordsInLine.constFind(entry.name);
+        if (inLine != passwordsInLine.constEnd()) {
+            // The clear text leaves the line only once the store holds it.
+            if (!credentials.keep(entry.name, inLine.value()))
+                continue;
+            storedPasswords.insert(entry.name, inLine.value());
+            passwordsInLine.erase(inLine);
+        }
+        rewritten << line;
+    }
+    linesInClear.clear();
+    if (rewritten.isEmpty())
+        return;
+    QSettings settings(settingsOrganisation, settingsApplication);
+    for (const LineInClear& line : qAsConst(rewritten))
+        settings.setValue(lineKey(line.line), cameraList.at(line.entry).storedLine());
+    settings.sync();
+}
+
+QString myNetCamDialog::storePassword(const NetworkCameraRecord& entry)
+{
+    // Nothing known to replace what the store holds.
+    if (unreadPasswords.contains(entry.name) && entry.password.isEmpty())
+        return QString();
+    const auto known = storedPasswords.constFind(entry.name);
+    if (known != storedPasswords.constEnd() && known.value() == entry.password)
+        return QString();
+    if (credentials.keep(entry.name, entry.password)) {
+        storedPasswords.insert(entry.name, entry.password);
+        passwordsInLine.remove(entry.name);
+        unreadPasswords.remove(entry.name);
+        return QString();
+    }
+    // Not moved yet: the line keeps what it had, so nothing is lost.
+    return passwordsInLine.value(entry.name) == entry.password ? entry.password : QString();
 }
 
 void myNetCamDialog::saveCameraList()
 {
     saving = true;
+    updateButtons();
     QSettings settings(settingsOrganisation, settingsApplication);
     settings.setValue(countKey, cameraList.size());
     QSet<QString> names;
     for (int i = 0; i < cameraList.size(); ++i) {
         const NetworkCameraRecord& entry = cameraList.at(i);
         names.insert(entry.name);
-        const auto known = storedPasswords.constFind(entry.name);
-        const bool stored = (known != storedPasswords.constEnd() && known.value() == entry.password)
-            || credentials.keep(entry.name, entry.password);
-        QString inLine;
-        if (stored) {
-            storedPasswords.insert(entry.name, entry.password);
-            passwordsInLine.remove(entry.name);
-        } else if (passwordsInLine.value(entry.name) == entry.password) {
-            // Not moved yet: the line keeps what it had, so nothing is lost.
-            inLine = entry.password;
-        }
-        settings.setValue(lineKey(i), entry.storedLine(inLine));
+        settings.setValue(lineKey(i), entry.storedLine(storePassword(entry)));
     }
     // Items of removed or renamed entries go only after the new ones are written.
     for (auto it = storedPasswords.begin(); it != storedPasswords.end();) {
@@ -125,10 +197,19 @@ void myNetCamDialog::saveCameraList()
         credentials.forget(it.key());
         it = storedPasswords.erase(it);
     }
+    for (auto it = unreadPasswords.begin(); it != unreadPasswords.end();) {
+        if (names.contains(*it)) {
+            ++it;
+            continue;
+        }
+        credentials.forget(*it);
+        it = unreadPasswords.erase(it);
+    }
     for (auto it = passwordsInLine.begin(); it != passwordsInLine.end();)
         it = names.contains(it.key()) ? std::next(it) : passwordsInLine.erase(it);
     settings.sync();
     saving = false;
+    updateButtons();
     reportUnreachableStore();
 }
 
@@ -138,6 +219,21 @@ void myNetCamDialog::reportUnreachableStore()
         tellManagerUser(QMessageBox::Warning,
                         QStringLiteral("The credential store cannot be reached. Camera passwords are kept until "
                                        "the program ends and are not saved."));
+}
+
+void myNetCamDialog::reportUnreadPasswords(const QStringList& names)
+{
+    QStringList lines;
+    for (const QString& name : names)
+        lines << QStringLiteral("The password of %1 could not be read from the key ring.").arg(name);
+    if (!lines.isEmpty())
+        tellManagerUser(QMessageBox::Warning, lines.join(QLatin1Char('\n')));
+}
+
+void myNetCamDialog::updateButtons()
+{
+    for (QPushButton* button : {ui->pushButtonAdd, ui->pushButtonEdit, ui->pushButtonRemove, ui->pushButtonConnect})
+        button->setEnabled(!busy());
 }
 
 void myNetCamDialog::updateDeviceList()
@@ -174,7 +270,7 @@ void myNetCamDialog::on_pushButtonCancel_clicked()
 
 void myNetCamDialog::on_pushButtonAdd_clicked()
 {
-    if (saving)
+    if (busy())
         return;
     if (cameraList.size() >= maxCameras) {
         tellManagerUser(QMessageBox::Information,
@@ -191,7 +287,7 @@ void myNetCamDialog::on_pushButtonAdd_clicked()
 void myNetCamDialog::on_pushButtonEdit_clicked()
 {
     const int row = selectedRow();
-    if (saving || row < 0)
+    if (busy() || row < 0)
         return;
     if (!runEditor(row, QStringLiteral("Edit Camera"), QStringLiteral("Save")))
         return;
@@ -201,7 +297,7 @@ void myNetCamDialog::on_pushButtonEdit_clicked()
 
 void myNetCamDialog::on_pushButtonRemove_clicked()
 {
-    if (saving || selectedRow() < 0)
+    if (busy() || selectedRow() < 0)
         return;
     const QString name = selectedName();
     if (QMessageBox::question(this, managerTitle(), QStringLiteral("Do you really want to remove the selected Camera?"),
@@ -220,9 +316,26 @@ void myNetCamDialog::on_pushButtonRemove_clicked()
 
 void myNetCamDialog::on_pushButtonConnect_clicked()
 {
-    if (selectedRow() < 0)
+    if (busy() || selectedRow() < 0)
         return;
-    const QString url = buildStreamUrl();
+    const QString name = selectedName();
+    if (!unreadPasswords.contains(name)) {
+        connectTo(name);
+        return;
+    }
+    // The key ring stayed locked when the list was read; its user may
+    // unlock it now.
+    readPasswords({name}, [this, name] {
+        if (unreadPasswords.contains(name))
+            reportUnreadPasswords({name});
+        else
+            connectTo(name);
+    });
+}
+
+void myNetCamDialog::connectTo(const QString& name)
+{
+    const QString url = buildStreamUrl(name);
     if (!url.isEmpty() && !isRtspStreamAddress(url)) {
         tellManagerUser(QMessageBox::Warning, notRtspAddressText());
         return;
@@ -236,11 +349,8 @@ void myNetCamDialog::on_listWidgetDeviceList_itemDoubleClicked(QListWidgetItem*)
     on_pushButtonConnect_clicked();
 }
 
-QString myNetCamDialog::buildStreamUrl() const
+QString myNetCamDialog::buildStreamUrl(const QString& name) const
 {
-    if (selectedRow() < 0)
-        return QString();
-    const QString name = selectedName();
     for (const NetworkCameraRecord& entry : cameraList) {
         if (entry.name != name)
             continue;

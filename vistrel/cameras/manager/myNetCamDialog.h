@@ -4,13 +4,16 @@
 // caller in `streamUrl`; that address is never shown, logged or stored.
 #pragma once
 
+#include "CameraCredentials.h"
 #include "NetworkCameraRecord.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
-class CameraCredentials;
+#include <functional>
+
 class QListWidgetItem;
 
 namespace Ui {
@@ -48,13 +51,36 @@ private:
     void loadCameraList();
     void saveCameraList();
     void updateDeviceList();
-    QString buildStreamUrl() const;
+    QString buildStreamUrl(const QString& name) const;
+    // Asks the credential store for the passwords of these cameras, without
+    // holding up the window; list changes and Connect wait meanwhile. Runs
+    // `then` once every answer is in.
+    void readPasswords(const QStringList& names, const std::function<void()>& then);
+    void takePassword(const QString& name, const QString& password, CameraCredentials::Source source);
+    // Moves passwords still written in the clear in a stored line into the
+    // store, and writes those lines anew without them.
+    void moveClearTextLines();
+    // Puts the entry's password into the store unless it is there already;
+    // gives what the entry's line must carry
+    // (empty, unless the store could not take a password the line had).
+    QString storePassword(const NetworkCameraRecord& entry);
+    void connectTo(const QString& name);
     // Runs the editor; true when it changed the list.
     bool runEditor(int entryIndex, const QString& title, const QString& okText);
     // Tells the user, once, that passwords are kept for this run only.
     void reportUnreachableStore();
+    void reportUnreadPasswords(const QStringList& names);
+    bool busy() const { return saving || reading; }
+    void updateButtons();
     int selectedRow() const; // -1 when no row is selected
     QString selectedName() const;
+
+    // A stored line that held user information in its address or a password
+    // in its fourth field.
+    struct LineInClear {
+        int line;  // its index in the settings
+        int entry; // its index in cameraList
+    };
 
     Ui::myNetCamDialog* ui;
     CameraCredentials& credentials;
@@ -63,8 +89,13 @@ private:
     // Passwords still written in a settings line by an earlier version, by
     // camera name, until the credential store takes them.
     QHash<QString, QString> passwordsInLine;
-    // Set while the list is saved. The credential store is waited for in an
-    // event loop; Add, Edit and Remove do nothing meanwhile, so that neither
-    // the list nor the two tables change under the save.
+    // Cameras whose password the store holds but did not give, as it stayed
+    // locked: their items are left as they are.
+    QSet<QString> unreadPasswords;
+    QList<LineInClear> linesInClear;
+    // Set while the list is saved, or passwords are read. The credential
+    // store is waited for; Add, Edit, Remove and Connect do nothing
+    // meanwhile, so that neither the list nor the tables change under it.
     bool saving = false;
+    bool reading = false;
 };

@@ -11,11 +11,17 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QUrl>
 #include <QtTest>
+
+#include <cstdio>
 
 #include <signal.h>
 
@@ -39,6 +45,7 @@ QByteArray settingsFileText()
 
 void addDoorCamera(myNetCamDialog& manager, ModalBoxWatcher& watcher)
 {
+    QTRY_VERIFY_WITH_TIMEOUT(passwordsRead(&manager), 30000);
     watcher.setDialogHandler([](QDialog* dialog) {
         if (!qobject_cast<editcam*>(dialog))
             return;
@@ -54,6 +61,8 @@ void addDoorCamera(myNetCamDialog& manager, ModalBoxWatcher& watcher)
 
 QString connectTo(myNetCamDialog& manager, const QString& name)
 {
+    if (!QTest::qWaitFor([&manager] { return passwordsRead(&manager); }, 30000))
+        return QStringLiteral("<passwords not read>");
     auto* list = child<QListWidget>(&manager, "listWidgetDeviceList");
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
     if (found.isEmpty())
@@ -63,6 +72,88 @@ QString connectTo(myNetCamDialog& manager, const QString& name)
     child<QPushButton>(&manager, "pushButtonConnect")->click();
     return manager.streamUrl;
 }
+
+// The keyring daemon's process, found through the session bus.
+pid_t keyringPid()
+{
+    return pid_t(QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.freedesktop.secrets")));
+}
+
+// Lets a paused keyring go on, whatever happens to the test.
+struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+};
+
+// Cameras named A, B, ... in the list, their passwords in the keyring (an
+// empty one: none).
+void storeCameras(const QStringList& passwords)
+{
+    auto settings = cameraSettings();
+    settings->clear();
+    settings->setValue(QStringLiteral("NrOfCams"), passwords.size());
+    KeychainCredentialStore store(service);
+    for (int i = 0; i < passwords.size(); ++i) {
+        const QString name(QChar(u'A' + i));
+        settings->setValue(QStringLiteral("Cam%1").arg(i), QStringLiteral("%1;rtsp://10.0.0.%2/1;admin;;;;;;;0").arg(name).arg(i + 1));
+        if (passwords.at(i).isEmpty())
+            store.remove(name);
+        else
+            store.write(name, passwords.at(i));
+    }
+    settings->sync();
+}
+
+QString passwordOf(const QString& name)
+{
+    QString secret;
+    return KeychainCredentialStore(service).read(name, secret) == Status::Ok ? secret : QStringLiteral("<none>");
+}
+
+// Locks the keyring's default collection, as a screen lock or a timer of
+// the desktop does.
+bool lockKeyring()
+{
+    qDBusRegisterMetaType<QList<QDBusObjectPath>>();
+    QDBusInterface secrets(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusReply<QDBusObjectPath> collection = secrets.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    if (!collection.isValid())
+        return false;
+    return secrets.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{collection.value()})).type()
+        == QDBusMessage::ReplyMessage;
+}
+
+// The person at the desktop, as far as the keyring asks them anything: each
+// unlock question waits until the test answers it.
+class Prompter
+{
+public:
+    Prompter()
+        : m_process(QStringLiteral("keyring_prompter.py"),
+                    {QStringLiteral("--answer"), QStringLiteral("hold"), QStringLiteral("--log"), log()},
+                    environment())
+    {
+    }
+    bool ready() { return m_process.waitReady(); }
+    // Questions asked so far.
+    int asked() { return m_process.linesSeen(QStringLiteral("PROMPT")); }
+    void answer(const QByteArray& how) { m_process.send(how); }
+    QList<QJsonObject> answered() const { return readJsonLines(log()); }
+
+private:
+    QString log() const { return m_logs.filePath(QStringLiteral("prompts.jsonl")); }
+    static QProcessEnvironment environment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PROMPTER_PASSWORD"), qEnvironmentVariable("KEYRING_SESSION_PASSWORD"));
+        return environment;
+    }
+
+    QTemporaryDir m_logs;
+    PeerProcess m_process;
+};
+
 } // namespace
 
 class TestKeyringStore : public QObject
@@ -137,6 +228,7 @@ private slots:
 
         // Removing the camera removes its item.
         myNetCamDialog remover;
+        QTRY_VERIFY_WITH_TIMEOUT(passwordsRead(&remover), 30000);
         child<QListWidget>(&remover, "listWidgetDeviceList")->setCurrentRow(1);
         ModalBoxWatcher yes([](QMessageBox* box) { box->setDefaultButton(QMessageBox::Yes); });
         remover.show();
@@ -161,30 +253,27 @@ private slots:
                 settings->setValue(QStringLiteral("Cam%1").arg(i),
                                    QStringLiteral("%1;rtsp://10.0.0.%2/1;;;;;;;;0").arg(QChar(u'A' + i)).arg(i + 1));
         }
-        const uint keyring = QDBusConnection::sessionBus().interface()->servicePid(
-            QStringLiteral("org.freedesktop.secrets"));
+        const pid_t keyring = keyringPid();
         QVERIFY(keyring > 0);
-        struct Resume {
-            pid_t pid;
-            ~Resume() { kill(pid, SIGCONT); }
-        } resume{pid_t(keyring)};
+        const Resume resume{keyring};
 
         myNetCamDialog manager;
         QCOMPARE(manager.cameraList.size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(passwordsRead(&manager), 30000);
         auto* list = child<QListWidget>(&manager, "listWidgetDeviceList");
         auto* remove = child<QPushButton>(&manager, "pushButtonRemove");
         // The count is written before the removed camera's item is forgotten;
         // from then on only the store's wait runs events.
         whenReady([] { return cameraSettings()->value(QStringLiteral("NrOfCams")).toInt() == 2; },
                   [list, remove, keyring] {
-                      later([keyring] { kill(pid_t(keyring), SIGCONT); });
+                      later([keyring] { kill(keyring, SIGCONT); });
                       list->setCurrentRow(1);
                       remove->click();
                   });
         ModalBoxWatcher yes([](QMessageBox* box) { box->setDefaultButton(QMessageBox::Yes); });
         manager.show();
         list->setCurrentRow(2);
-        QCOMPARE(kill(pid_t(keyring), SIGSTOP), 0);
+        QCOMPARE(kill(keyring, SIGSTOP), 0);
         remove->click();
 
         QCOMPARE(yes.count(), 1);
@@ -192,6 +281,78 @@ private slots:
         QCOMPARE(manager.cameraList.at(1).name, QStringLiteral("B"));
         QCOMPARE(cameraSettings()->value(QStringLiteral("NrOfCams")).toInt(), 2);
         QVERIFY(cameraSettings()->value(QStringLiteral("Cam1")).toString().startsWith(QLatin1String("B;")));
+    }
+
+    // A locked keyring asks its user once for all the cameras' passwords,
+    // and the manager is there meanwhile, filled in once the answer comes.
+    // Cancelled, the passwords stay unread, the user is told which, and what
+    // the keyring holds of them stays; Connect asks once more.
+    void lockedKeyringAsksOnce_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("unlocked") << QByteArray("password");
+        QTest::newRow("cancelled") << QByteArray("cancel");
+    }
+
+    void lockedKeyringAsksOnce()
+    {
+        if (!mode("session"))
+            QSKIP("needs the private keyring session");
+        QFETCH(QByteArray, answer);
+        storeCameras({QStringLiteral("pw-a"), QStringLiteral("pw-b"), QString()});
+        Prompter prompter;
+        QVERIFY(prompter.ready());
+        QVERIFY(lockKeyring());
+        ModalBoxWatcher watcher;
+        myNetCamDialog manager;
+        manager.show();
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.asked(), 1, 30000);
+        QVERIFY(manager.isVisible());
+        QCOMPARE(child<QListWidget>(&manager, "listWidgetDeviceList")->count(), 3);
+        QVERIFY(!passwordsRead(&manager));
+
+        prompter.answer(answer);
+        QTRY_VERIFY_WITH_TIMEOUT(passwordsRead(&manager), 30000);
+        QCOMPARE(prompter.answered().size(), 1);
+        QCOMPARE(prompter.answered().at(0).value("type").toString(), QStringLiteral("password"));
+        if (answer == "password") {
+            QCOMPARE(manager.cameraList.at(0).password, QStringLiteral("pw-a"));
+            QCOMPARE(manager.cameraList.at(1).password, QStringLiteral("pw-b"));
+            QCOMPARE(manager.cameraList.at(2).password, QString());
+            QCOMPARE(watcher.count(), 0);
+            QCOMPARE(QUrl(connectTo(manager, QStringLiteral("B"))).password(), QStringLiteral("pw-b"));
+            QCOMPARE(prompter.asked(), 1);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.count(), 1, 30000);
+        QCOMPARE(watcher.last().text, QStringLiteral("The password of A could not be read from the key ring.\n"
+                                                     "The password of B could not be read from the key ring."));
+        QCOMPARE(watcher.last().icon, QMessageBox::Warning);
+        QCOMPARE(watcher.last().title, QStringLiteral("Network Camera Manager"));
+        QVERIFY(passwordsRead(&manager));
+        QCOMPARE(prompter.asked(), 1);
+
+        // Another camera's change asks nothing and leaves A and B alone.
+        watcher.setDialogHandler([](QDialog* dialog) {
+            child<QLineEdit>(dialog, "lineEditAddress")->setText(QStringLiteral("rtsp://10.0.0.33/1"));
+            child<QPushButton>(dialog, "pushButtonOk")->click();
+        });
+        auto* list = child<QListWidget>(&manager, "listWidgetDeviceList");
+        list->setCurrentRow(2);
+        child<QPushButton>(&manager, "pushButtonEdit")->click();
+        QCOMPARE(watcher.dialogsSeen(), 1);
+        QVERIFY(cameraSettings()->value(QStringLiteral("Cam2")).toString().contains(QLatin1String("10.0.0.33")));
+        QCOMPARE(prompter.asked(), 1);
+
+        list->setCurrentRow(0);
+        child<QPushButton>(&manager, "pushButtonConnect")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.asked(), 2, 30000);
+        prompter.answer("password");
+        QTRY_COMPARE_WITH_TIMEOUT(manager.result(), int(QDialog::Accepted), 30000);
+        QCOMPARE(QUrl(manager.streamUrl).password(), QStringLiteral("pw-a"));
+        QCOMPARE(watcher.count(), 1);
+        QCOMPARE(passwordOf(QStringLiteral("A")), QStringLiteral("pw-a"));
+        QCOMPARE(passwordOf(QStringLiteral("B")), QStringLiteral("pw-b"));
     }
 
     void noStoreKeepsPasswordsForTheRun()
