@@ -180,13 +180,22 @@ void myNetCamDialog::saveCameraList()
 {
     saving = true;
     updateButtons();
-    QSettings settings(settingsOrganisation, settingsApplication);
-    settings.setValue(countKey, cameraList.size());
+    // The store first, the settings after: the store may make us wait (it
+    // asks its user to unlock it), and meanwhile Qt would write what had been
+    // set so far to disk. Written after the store's answers, in one go, the
+    // file holds the whole old list until it holds the whole new one.
+    QStringList inLine;
     QSet<QString> names;
-    for (int i = 0; i < cameraList.size(); ++i) {
-        const NetworkCameraRecord& entry = cameraList.at(i);
+    for (const NetworkCameraRecord& entry : qAsConst(cameraList)) {
         names.insert(entry.name);
-        settings.setValue(lineKey(i), entry.storedLine(storePassword(entry)));
+        inLine << storePassword(entry);
+    }
+    {
+        QSettings settings(settingsOrganisation, settingsApplication);
+        settings.setValue(countKey, cameraList.size());
+        for (int i = 0; i < cameraList.size(); ++i)
+            settings.setValue(lineKey(i), cameraList.at(i).storedLine(inLine.at(i)));
+        settings.sync();
     }
     // Items of removed or renamed entries go only after the new ones are written.
     for (auto it = storedPasswords.begin(); it != storedPasswords.end();) {
@@ -207,7 +216,6 @@ void myNetCamDialog::saveCameraList()
     }
     for (auto it = passwordsInLine.begin(); it != passwordsInLine.end();)
         it = names.contains(it.key()) ? std::next(it) : passwordsInLine.erase(it);
-    settings.sync();
     saving = false;
     updateButtons();
     reportUnreachableStore();

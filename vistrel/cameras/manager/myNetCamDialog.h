@@ -60,8 +60,8 @@ private:
     // Moves passwords still written in the clear in a stored line into the
     // store, and writes those lines anew without them.
     void moveClearTextLines();
-    // Puts the entry's password into the store unless it is there already;
-    // gives what the entry's line must carry
+    // Puts the entry's password into the store unless it is there already,
+    // before the list is written; gives what the entry's line must carry
     // (empty, unless the store could not take a password the line had).
     QString storePassword(const NetworkCameraRecord& entry);
     void connectTo(const QString& name);

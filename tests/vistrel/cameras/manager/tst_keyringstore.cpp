@@ -154,6 +154,37 @@ private:
     PeerProcess m_process;
 };
 
+// The camera names of the list in a settings file as it is on disk;
+// "<missing>" for a line the count names but the file lacks.
+QStringList listOnDisk()
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.conf"));
+    if (!QFile::copy(cameraSettings()->fileName(), copy))
+        return {QStringLiteral("<no file>")};
+    QSettings settings(copy, QSettings::IniFormat);
+    QStringList names;
+    for (int i = 0; i < settings.value(QStringLiteral("NrOfCams")).toInt(); ++i) {
+        const QString line = settings.value(QStringLiteral("Cam%1").arg(i)).toString();
+        names << (line.isEmpty() ? QStringLiteral("<missing>") : line.section(QLatin1Char(';'), 0, 0));
+    }
+    return names;
+}
+
+bool waitForLine(QProcess& process, const QByteArray& wanted, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        while (process.canReadLine()) {
+            if (process.readLine().trimmed() == wanted)
+                return true;
+        }
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    return false;
+}
 } // namespace
 
 class TestKeyringStore : public QObject
@@ -353,6 +384,95 @@ private slots:
         QCOMPARE(watcher.count(), 1);
         QCOMPARE(passwordOf(QStringLiteral("A")), QStringLiteral("pw-a"));
         QCOMPARE(passwordOf(QStringLiteral("B")), QStringLiteral("pw-b"));
+    }
+
+    // The process is killed while the keyring is held still in the middle of
+    // a save: the settings file holds a whole list, and the next run finds
+    // it with its passwords.
+    void crashWhileTheStoreWaitsLosesNoEntry_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("list");
+        // The new camera's password is waited for before any line is written.
+        QTest::newRow("a camera added") << "add" << QStringList{"A", "B", "C"};
+        // The removed camera's item goes after the list is written.
+        QTest::newRow("a camera removed") << "remove" << QStringList{"B", "C"};
+    }
+
+    void crashWhileTheStoreWaitsLosesNoEntry()
+    {
+        if (!mode("session"))
+            QSKIP("needs the private keyring session");
+        QFETCH(QString, change);
+        QFETCH(QStringList, list);
+        storeCameras({QStringLiteral("pw-a"), QStringLiteral("pw-b"), QStringLiteral("pw-c")});
+        const pid_t keyring = keyringPid();
+        QVERIFY(keyring > 0);
+        const Resume resume{keyring};
+
+        QProcess saver;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KEYRING_TEST"), QStringLiteral("saver"));
+        environment.insert(QStringLiteral("KEYRING_SAVER_CHANGE"), change);
+        saver.setProcessEnvironment(environment);
+        saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        saver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("changeKilledWhileTheStoreWaits")});
+        const bool waiting = waitForLine(saver, "WAITING", 60000);
+        const QStringList onDisk = listOnDisk();
+        saver.kill();
+        saver.waitForFinished(10000);
+        kill(keyring, SIGCONT);
+        QVERIFY(waiting);
+        QCOMPARE(onDisk, list);
+
+        myNetCamDialog manager;
+        QTRY_VERIFY_WITH_TIMEOUT(passwordsRead(&manager), 30000);
+        QStringList names;
+        for (const NetworkCameraRecord& entry : qAsConst(manager.cameraList)) {
+            names << entry.name;
+            QCOMPARE(entry.password, QStringLiteral("pw-") + entry.name.toLower());
+        }
+        QCOMPARE(names, list);
+    }
+
+    // Run by crashWhileTheStoreWaitsLosesNoEntry in a process of its own,
+    // which it kills: holds the keyring still and changes the list.
+    void changeKilledWhileTheStoreWaits()
+    {
+        if (!mode("saver"))
+            QSKIP("run by crashWhileTheStoreWaitsLosesNoEntry");
+        const bool add = qgetenv("KEYRING_SAVER_CHANGE") == "add";
+        myNetCamDialog manager;
+        manager.show();
+        QTRY_VERIFY_WITH_TIMEOUT(passwordsRead(&manager), 30000);
+        const pid_t keyring = keyringPid();
+        QVERIFY(keyring > 0);
+        // Said once the store's wait has turned a while: whatever would be
+        // written to disk during it is there by then.
+        QTimer turns;
+        turns.setInterval(20);
+        int turned = 0;
+        connect(&turns, &QTimer::timeout, [&turned] {
+            if (++turned == 10) {
+                std::printf("WAITING\n");
+                std::fflush(stdout);
+            }
+        });
+        ModalBoxWatcher watcher([&turns](QMessageBox* box) {
+            box->setDefaultButton(QMessageBox::Yes);
+            turns.start();
+        });
+        watcher.setDialogHandler([&turns](QDialog* dialog) {
+            child<QLineEdit>(dialog, "lineEditName")->setText(QStringLiteral("D"));
+            child<QLineEdit>(dialog, "lineEditAddress")->setText(QStringLiteral("rtsp://10.0.0.4/1"));
+            child<QLineEdit>(dialog, "lineEditPassword")->setText(QStringLiteral("pw-d"));
+            turns.start();
+            child<QPushButton>(dialog, "pushButtonOk")->click();
+        });
+        child<QListWidget>(&manager, "listWidgetDeviceList")->setCurrentRow(0);
+        QCOMPARE(kill(keyring, SIGSTOP), 0);
+        child<QPushButton>(&manager, add ? "pushButtonAdd" : "pushButtonRemove")->click();
+        QFAIL("the store answered while it was held still");
     }
 
     void noStoreKeepsPasswordsForTheRun()
