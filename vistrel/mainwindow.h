@@ -147,8 +147,6 @@ private:
 
     // -- target table (mainwindow_table.cpp) --
     void setUpTargetTable();
-    void fillTargetTable();
-    void sortTargetTable(int column, Qt::SortOrder order);
 
     // -- sensor configuration (mainwindow_configuration.cpp) --
     // Start of sending or reading the configuration: false when no module is connected.
@@ -190,8 +188,6 @@ private:
     wizard* configDialog = nullptr;
     // The port as the user chose it, while connected.
     QString connectedPort;
-    // The targets shown are the last ones read before reads began to fail.
-    bool targetDataStale = false;
 
     std::unique_ptr<EngineeringParameters> engineeringParameters;
     std::unique_ptr<EngineeringCommands> engineeringCommands;
@@ -207,11 +203,4 @@ private:
     // -- the camera dock (mainwindow_cameras.cpp) --
     myCamera* cameraPanel = nullptr;
     qVideoDecoder* videoDecoder = nullptr;
-
-    // The last list the plot drew, kept so that a sort by the user can be
-    // applied to it at once instead of to the table's stale rows.
-    VRD5300_TargetList_t lastTargetList {};
-    bool userSorted = false;
-    int sortColumn = 0;
-    Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };

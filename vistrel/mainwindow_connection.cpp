@@ -7,6 +7,7 @@
 #include "live/serialportlist.h"
 #include "live/serialread.h"
 #include "live/swplot.h"
+#include "live/targettablemodel.h"
 #include "live/ui_connectiondialog.h"
 #include "recording/qRecordData.h"
 #include "sensor/ModuleWaits.h"
@@ -204,10 +205,7 @@ void MainWindow::slotPortGone()
 void MainWindow::setTargetDataStale(bool stale)
 {
     plot->slotSetDataCurrent(!stale);
-    if (stale == targetDataStale)
-        return;
-    targetDataStale = stale;
-    fillTargetTable();
+    targetModel->setDataStale(stale);
 }
 
 void MainWindow::on_actionDisconnect_triggered()

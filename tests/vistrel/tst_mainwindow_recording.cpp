@@ -307,10 +307,10 @@ private slots:
         action("actionPlayback")->trigger();
         QCOMPARE(window->playbackControlWindow, first);
 
-        window->lastTargetList = {};
+        window->targetModel->setTargetList(VRD5300_TargetList_t {});
         window->playbackWorker->slotLoadFile(name + QStringLiteral(".bin"));
         const VRD5300_TargetList_t recorded = sampleList(12.5f);
-        QCOMPARE(bytesOf(&window->lastTargetList, 328), bytesOf(&recorded, 328));
+        QCOMPARE(bytesOf(&window->targetModel->targetList(), 328), bytesOf(&recorded, 328));
         QCOMPARE(window->targetModel->index(0, 1).data().toString().toDouble(), 12.5);
         QCOMPARE(window->targetModel->index(1, 1).data().toString().toDouble(), 22.5);
 

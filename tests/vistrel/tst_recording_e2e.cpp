@@ -7,6 +7,7 @@
 
 #include "live/serialportlist.h"
 #include "live/swplot.h"
+#include "live/targettablemodel.h"
 #include "recording/playbackControl.h"
 #include "recording/playbackThread.h"
 #include "recording/qPlaybackData.h"
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(control->findChild<QLabel*>(QStringLiteral("lMaxFrames"))->text(), QString::number(recorded.size()));
         QCOMPARE(control->findChild<QSpinBox*>(QStringLiteral("cycleTime"))->value(), cycle);
         QCOMPARE(drawn, recorded.mid(0, 1));
-        QCOMPARE(bytesOf(window->lastTargetList), recorded.first());
+        QCOMPARE(bytesOf(window->targetModel->targetList()), recorded.first());
 
         // Played at the recorded pace for a few seconds ...
         auto* startButton = control->findChild<QToolButton*>(QStringLiteral("bStart"));
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(drawn.last(), recorded.at(42));
         control->findChild<QPushButton*>(QStringLiteral("bRewind"))->click();
         QCOMPARE(drawn.last(), recorded.first());
-        QCOMPARE(bytesOf(window->lastTargetList), recorded.first());
+        QCOMPARE(bytesOf(window->targetModel->targetList()), recorded.first());
 
         // Closing the playback window ends playback; the recent list has the file.
         QPointer<playbackControl> closing = control;

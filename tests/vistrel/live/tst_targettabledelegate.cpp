@@ -53,7 +53,7 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(int, selectedRow);
 
-        TargetTableModel model(32, 5);
+        TargetTableModel model;
         fill(model, targets);
         QTableView view;
         view.setModel(&model);
