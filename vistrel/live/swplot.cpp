@@ -1,23 +1,28 @@
 #include "swplot.h"
 #include "ui_swplot.h"
+#include "InkPainter.h"
+#include "PlotPixels.h"
+#include "PlotTextCache.h"
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPair>
 #include <QPen>
 #include <QResizeEvent>
-#include <QStaticText>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+
+using PlotPixels::addRect;
+using PlotPixels::deviceSize;
+using PlotPixels::pixel;
+using PlotPixels::toDevice;
+using PlotPixels::touches;
+using PlotPixels::useDevicePixels;
 
 namespace {
 
@@ -32,7 +37,6 @@ constexpr int maxMarkers = 5000;
 constexpr int maxTicks = 2 * maxLayerWidth;
 constexpr float initialZoom = 4.5f;
 constexpr int initialPlacements = 2;
-constexpr float notPlaced = -9999.0f;
 // The first placement puts the origin 50 pixels above the scroll area's
 // lower edge, which is 45 pixels above the canvas's; on a screen taller or
 // wider than the layers it keeps that distance from the layer's edge
@@ -42,197 +46,11 @@ constexpr int originLayerInset = originBottomOffset - canvasInset;
 const QColor canvasColour(250, 250, 250);
 constexpr int maxChangedAreas = 256;
 
-// Every pixel handed to a drawing call is truncated toward zero. Points far
-// outside any layer (a long pan, a target with a value that is not a number)
-// are kept at a distance the painter still handles; nothing visible moves.
-constexpr double farAway = 100000.0;
-inline int pixel(double v)
-{
-    if (!(v > -farAway))
-        return int(-farAway);
-    if (!(v < farAway))
-        return int(farAway);
-    return int(v);
-}
-
-QFont plotFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("times"));
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    font.setPixelSize(std::max(1, pixelSize));
-    return font;
-}
-
 // Canvas positions are whole pixels; halves round upward.
 inline float roundedCoordinate(qreal v)
 {
     return float(std::floor(v + 0.5));
 }
-
-qint64 area(const QRect& r)
-{
-    return qint64(r.width()) * r.height();
-}
-
-// Adds a rectangle to a list, merging it with those it can join without
-// more pixels to touch than the two have apart. Overlaps are harmless:
-// every user of these lists does the same thing to a pixel however often
-// it is covered.
-void addRect(QVector<QRect>& rects, QRect r)
-{
-    if (r.isEmpty())
-        return;
-    for (int i = 0; i < rects.size();) {
-        const QRect& other = rects.at(i);
-        if (other.contains(r))
-            return;
-        const QRect both = other.united(r);
-        if (area(both) <= area(other) + area(r)) {
-            r = both;
-            rects.remove(i);
-            i = 0;
-            continue;
-        }
-        ++i;
-    }
-    rects.append(r);
-}
-
-bool touches(const QVector<QRect>& rects, const QRect& r)
-{
-    for (const QRect& other : rects)
-        if (other.intersects(r))
-            return true;
-    return false;
-}
-
-// A rectangle of canvas pixels in device pixels, rounded outward.
-QRect toDevice(const QRect& r, qreal ratio)
-{
-    if (ratio == 1.0)
-        return r;
-    const int left = int(std::floor(r.left() * ratio));
-    const int top = int(std::floor(r.top() * ratio));
-    const int right = int(std::ceil((r.right() + 1) * ratio));
-    const int bottom = int(std::ceil((r.bottom() + 1) * ratio));
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QSize deviceSize(const QSize& size, qreal ratio)
-{
-    return QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
-}
-
-// Lets a painter on a pixmap of the given ratio address device pixels, so
-// that copies between layers and canvas stay one to one.
-void useDevicePixels(QPainter& painter, qreal ratio)
-{
-    if (ratio != 1.0)
-        painter.scale(1.0 / ratio, 1.0 / ratio);
-}
-
-// A grey, faded copy of one premultiplied pixel.
-inline QRgb greyed(QRgb p)
-{
-    const int alpha = qAlpha(p);
-    if (alpha == 0)
-        return 0;
-    constexpr int keep = 115; // of 256
-    const int grey = qGray(p) * keep / 256;
-    return qRgba(grey, grey, grey, alpha * keep / 256);
-}
-
-} // namespace
-
-// The plot draws the same few short texts over and over (labels, tick
-// numbers); laying each out once per font saves most of the drawing time.
-class PlotTextCache
-{
-public:
-    struct Entry {
-        QStaticText text;
-        qreal ascent = 0.0;
-        QRect ink; // relative to the baseline point, with room to spare
-    };
-
-    const Entry& entry(const QFont& font, const QString& text)
-    {
-        const QPair<int, QString> key(font.pixelSize() * 2 + (font.bold() ? 1 : 0), text);
-        auto it = entries.constFind(key);
-        if (it != entries.constEnd())
-            return *it;
-        if (entries.size() >= maxEntries)
-            entries.clear();
-        Entry e;
-        e.text.setText(text);
-        e.text.setTextFormat(Qt::PlainText);
-        const QFontMetricsF metrics(font);
-        e.ascent = metrics.ascent();
-        const QRectF box(0.0, -metrics.ascent(), metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
-        const int margin = 2 + font.pixelSize() / 8;
-        e.ink = metrics.boundingRect(text).united(box).toAlignedRect().adjusted(-margin, -margin, margin, margin);
-        return *entries.insert(key, e);
-    }
-
-private:
-    static constexpr int maxEntries = 4096;
-    QHash<QPair<int, QString>, Entry> entries;
-};
-
-namespace {
-
-// Paints on one layer and notes where it puts ink, in groups: one
-// rectangle covers all that was drawn since the last endGroup().
-class InkPainter
-{
-public:
-    InkPainter(QPixmap& layer, const QRect& bounds, QVector<QRect>& ink, PlotTextCache& texts)
-        : painter(&layer)
-        , bounds(bounds)
-        , ink(ink)
-        , texts(texts)
-    {
-    }
-    ~InkPainter() { endGroup(); }
-
-    void endGroup()
-    {
-        addRect(ink, group & bounds);
-        group = QRect();
-    }
-    void setFont(const QFont& f)
-    {
-        font = f;
-        painter.setFont(f);
-    }
-    void line(int x1, int y1, int x2, int y2)
-    {
-        painter.drawLine(x1, y1, x2, y2);
-        group |= QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
-                     .adjusted(-2, -2, 2, 2);
-    }
-    void ellipse(int x, int y, int w, int h)
-    {
-        painter.drawEllipse(x, y, w, h);
-        group |= QRect(x, y, w, h).normalized().adjusted(-2, -2, 3, 3);
-    }
-    // Text with its baseline starting at (x, y).
-    void text(int x, int y, const QString& s)
-    {
-        const PlotTextCache::Entry& e = texts.entry(font, s);
-        painter.drawStaticText(QPointF(x, y - e.ascent), e.text);
-        group |= e.ink.translated(x, y);
-    }
-
-    QPainter painter;
-
-private:
-    QRect bounds;
-    QVector<QRect>& ink;
-    PlotTextCache& texts;
-    QFont font;
-    QRect group;
-};
 
 } // namespace
 
@@ -371,11 +189,6 @@ void swplot::markChanged(const QVector<QRect>& ink)
     }
 }
 
-bool swplot::originPlaced() const
-{
-    return originX != notPlaced && originY != notPlaced;
-}
-
 const QPixmap* swplot::shownTargetLayer() const
 {
     return dataCurrent || !staleTargetLayer ? targetLayer.get() : staleTargetLayer.get();
@@ -441,18 +254,18 @@ void swplot::drawAxesLayer()
 {
     if (!prepareLayer(axesLayer, axesInk))
         return;
-    const double z = zoom;
-    const double ox = originX;
-    const double oy = originY;
-    const double length = double(displayRange) * pixelsPerMetre;
-    const double top = oy - double(signalAxisMax - signalAxisMin) * pixelsPerDb;
+    const double z = view.zoom;
+    const double ox = view.originX;
+    const double oy = view.originY;
+    const double length = double(view.displayRange) * view.pixelsPerMetre;
+    const double top = oy - double(view.signalAxisMax - view.signalAxisMin) * view.pixelsPerDb;
     const QSize size = layerSize();
     {
         InkPainter ink(*axesLayer, QRect(QPoint(), size), axesInk, *textCache);
         ink.painter.setBrush(QColor(255, 0, 0, 100));
         ink.ellipse(pixel(z * (ox - 3)), pixel(z * (oy - 3)), pixel(z * 6), pixel(z * 6));
         ink.endGroup();
-        ink.setFont(plotFont(pixel(z * 3)));
+        ink.setFont(PlotTextCache::font(pixel(z * 3)));
 
         const double end = ox + length;
         ink.line(pixel(z * ox), pixel(z * oy), pixel(z * end), pixel(z * oy));
@@ -463,13 +276,13 @@ void swplot::drawAxesLayer()
         // Only ticks that can touch the layer are drawn: a label reaches at most
         // a few unzoomed pixels to the right of its tick, and never less than a
         // pixel-wide font covers when the chart is zoomed far out.
-        const double rangeTicks = std::ceil(double(displayRange));
+        const double rangeTicks = std::ceil(double(view.displayRange));
         const int layerWidth = size.width();
         const double labelReach = std::max(50.0, 50.0 / z);
-        const double firstRangeTick = std::max(1.0, std::floor((-labelReach - ox) / double(pixelsPerMetre)));
+        const double firstRangeTick = std::max(1.0, std::floor((-labelReach - ox) / double(view.pixelsPerMetre)));
         for (int i = 0; i < maxTicks && firstRangeTick + i < rangeTicks; ++i) {
             const double m = firstRangeTick + i;
-            const double x = ox + m * double(pixelsPerMetre);
+            const double x = ox + m * double(view.pixelsPerMetre);
             if (pixel(z * x) > layerWidth)
                 break;
             ink.line(pixel(z * x), pixel(z * (oy - 3)), pixel(z * x), pixel(z * (oy + 3)));
@@ -485,15 +298,15 @@ void swplot::drawAxesLayer()
         // Ticks climb from the lower end; only those that can touch the layer
         // are drawn. A label stands above its tick, so a tick somewhat below the
         // lower edge still shows the top of its label.
-        const double tickStep = 10.0 * double(pixelsPerDb);
+        const double tickStep = 10.0 * double(view.pixelsPerDb);
         const double labelHeight = (2.0 * std::max(1, pixel(z * 3)) + 2.0) / z;
         const double lowest =
-            oy + double(signalAxisMin) * double(pixelsPerDb) - (size.height() / z + labelHeight + 1.0);
-        const double firstTick = std::max(std::ceil(double(signalAxisMin) / 10.0), std::ceil(lowest / tickStep));
-        const double tickEnd = std::ceil(double(signalAxisMax) / 10.0);
+            oy + double(view.signalAxisMin) * double(view.pixelsPerDb) - (size.height() / z + labelHeight + 1.0);
+        const double firstTick = std::max(std::ceil(double(view.signalAxisMin) / 10.0), std::ceil(lowest / tickStep));
+        const double tickEnd = std::ceil(double(view.signalAxisMax) / 10.0);
         for (int i = 0; i < maxTicks && firstTick + i < tickEnd; ++i) {
             const double k = firstTick + i;
-            const double y = oy + (double(signalAxisMin) - 10.0 * k) * double(pixelsPerDb);
+            const double y = oy + (double(view.signalAxisMin) - 10.0 * k) * double(view.pixelsPerDb);
             if (pixel(z * y) < 0)
                 break;
             ink.line(pixel(z * (ox - 3)), pixel(z * y), pixel(z * (ox + 3)), pixel(z * y));
@@ -509,22 +322,22 @@ void swplot::drawTargetLayer(const VRD5300_TargetList_t& list)
     const bool drawable = prepareLayer(targetLayer, targetInk);
 
     if (!redrawOnly) {
-        markers.clear();
+        view.markers.clear();
         const int count = std::min<int>(list.nrOfTargets, VRD5300_MAX_TARGETS);
         for (int i = 0; i < count; ++i) {
             const VRD5300_Target_t& target = list.targets[i];
-            if (!(target.range <= displayRange))
+            if (!(target.range <= view.displayRange))
                 continue;
             PlotMarker marker;
-            marker.x = double(target.range) * pixelsPerMetre;
-            marker.y = double(target.signal) * pixelsPerDb;
+            marker.x = double(target.range) * view.pixelsPerMetre;
+            marker.y = double(target.signal) * view.pixelsPerDb;
             marker.textColour = textColourFor(target.velocity);
             marker.fillColour = fillColourFor(target.velocity);
             marker.size = markerSizeFor(target.signal);
             marker.signal = target.signal;
-            markers.append(marker);
-            if (markers.size() > maxMarkers)
-                markers.removeFirst();
+            view.markers.append(marker);
+            if (view.markers.size() > maxMarkers)
+                view.markers.removeFirst();
         }
         // A new list is current data.
         dataCurrent = true;
@@ -532,26 +345,26 @@ void swplot::drawTargetLayer(const VRD5300_TargetList_t& list)
     }
 
     if (drawable) {
-        const double z = zoom;
+        const double z = view.zoom;
         {
             InkPainter ink(*targetLayer, QRect(QPoint(), layerSize()), targetInk, *textCache);
-            ink.setFont(plotFont(pixel(5 * pointScale * z)));
-            for (const PlotMarker& marker : qAsConst(markers)) {
-                const double px = (double(originX) + marker.x) * z;
-                const double py = (double(originY) - marker.y) * z;
-                const double d = marker.size * 0.5 * pointScale * z;
+            ink.setFont(PlotTextCache::font(pixel(5 * view.pointScale * z)));
+            for (const PlotMarker& marker : qAsConst(view.markers)) {
+                const double px = (double(view.originX) + marker.x) * z;
+                const double py = (double(view.originY) - marker.y) * z;
+                const double d = marker.size * 0.5 * view.pointScale * z;
                 ink.painter.setBrush(QBrush(marker.fillColour, Qt::SolidPattern));
                 ink.painter.setPen(Qt::black);
                 ink.ellipse(pixel(px - d / 2), pixel(py - d / 2), pixel(d), pixel(d));
                 ink.endGroup();
-                ink.line(pixel(px), pixel(z * originY), pixel(px), pixel(py));
+                ink.line(pixel(px), pixel(z * view.originY), pixel(px), pixel(py));
                 ink.endGroup();
                 ink.painter.setPen(marker.textColour);
                 ink.text(pixel(px - 4), pixel(py + 4), signalText(marker.signal));
                 ink.endGroup();
             }
-            if (blockageDetected) {
-                ink.setFont(plotFont(25, true));
+            if (view.blockageDetected) {
+                ink.setFont(PlotTextCache::font(25, true));
                 ink.painter.setPen(QPen(QColor(255, 0, 0), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
                 ink.text(150, 40, QStringLiteral("BLOCKAGE DETECTED"));
             }
@@ -581,7 +394,7 @@ void swplot::makeStaleTargetLayer()
             const auto* from = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
             auto* to = reinterpret_cast<QRgb*>(grey.scanLine(y));
             for (int x = pixels.left(); x <= pixels.right(); ++x)
-                to[x] = greyed(from[x]);
+                to[x] = PlotPixels::greyed(from[x]);
         }
     }
     staleTargetLayer.reset(new QPixmap(QPixmap::fromImage(std::move(grey))));
@@ -592,14 +405,14 @@ void swplot::drawBackgroundLayer(bool reload)
 {
     // A reload only means the image is new; it is drawn the same way.
     Q_UNUSED(reload)
-    if (!prepareLayer(backgroundLayer, backgroundInk) || backgroundImage.isNull())
+    if (!prepareLayer(backgroundLayer, backgroundInk) || view.backgroundImage.isNull())
         return;
-    const double z = zoom;
-    const QRect target(pixel(z * backgroundOffsetX), pixel(z * backgroundOffsetY), pixel(z * backgroundImage.width()),
-                       pixel(z * backgroundImage.height()));
+    const double z = view.zoom;
+    const QRect target(pixel(z * view.backgroundOffsetX), pixel(z * view.backgroundOffsetY),
+                       pixel(z * view.backgroundImage.width()), pixel(z * view.backgroundImage.height()));
     {
         QPainter painter(backgroundLayer.get());
-        painter.drawPixmap(target, backgroundImage);
+        painter.drawPixmap(target, view.backgroundImage);
     }
     addRect(backgroundInk, target.normalized().adjusted(-1, -1, 1, 1) & QRect(QPoint(), layerSize()));
     markChanged(backgroundInk);
@@ -619,16 +432,6 @@ void swplot::fullRedraw()
     composeCanvas();
 }
 
-void swplot::moveView(float dx, float dy)
-{
-    backgroundOffsetX += dx;
-    backgroundOffsetY += dy;
-    if (originX != notPlaced)
-        originX += dx;
-    if (originY != notPlaced)
-        originY += dy;
-}
-
 void swplot::slotPlotTargetData(VRD5300_TargetList_t Targetdata)
 {
     drawTargetLayer(Targetdata);
@@ -637,14 +440,14 @@ void swplot::slotPlotTargetData(VRD5300_TargetList_t Targetdata)
 
 void swplot::slotChangePointSize(double size)
 {
-    pointScale = size;
+    view.pointScale = size;
     redrawMarkers();
     composeCanvas();
 }
 
 void swplot::slotUpdateBlockageDetection(bool blockage)
 {
-    blockageDetected = blockage;
+    view.blockageDetected = blockage;
 }
 
 void swplot::slotSetDataCurrent(bool current)
@@ -676,7 +479,7 @@ void swplot::slotSetBackgroundImage(QString Path)
             return;
         }
         // A file that is no readable image leaves no image.
-        backgroundImage = QPixmap(Path);
+        view.backgroundImage = QPixmap(Path);
     }
     drawBackgroundLayer(true);
     composeCanvas();
@@ -688,9 +491,10 @@ bool swplot::eventFilter(QObject* watched, QEvent* event)
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         const int layerWidth = std::min(size.width() - canvasInset, maxLayerWidth);
         const int layerHeight = std::min(size.height() - canvasInset, maxLayerHeight);
-        zoom = initialZoom;
-        originX = float(std::min(size.width() / 2, layerWidth - originLayerInset)) / initialZoom;
-        originY = float(std::min(size.height() - originBottomOffset, layerHeight - originLayerInset)) / initialZoom;
+        view.zoom = initialZoom;
+        view.originX = float(std::min(size.width() / 2, layerWidth - originLayerInset)) / initialZoom;
+        view.originY =
+            float(std::min(size.height() - originBottomOffset, layerHeight - originLayerInset)) / initialZoom;
         drawAxesLayer();
         composeCanvas();
         // Only the first placements set the view; later size changes leave
@@ -735,9 +539,9 @@ void swplot::slotMouseMove(QMouseEvent* event)
     const float x = roundedCoordinate(event->localPos().x());
     const float y = roundedCoordinate(event->localPos().y());
     // A stored 0 counts as no previous position along that axis.
-    const float dx = lastMouseX != 0.0f ? (x - lastMouseX) / zoom : 0.0f;
-    const float dy = lastMouseY != 0.0f ? (y - lastMouseY) / zoom : 0.0f;
-    moveView(dx, dy);
+    const float dx = lastMouseX != 0.0f ? (x - lastMouseX) / view.zoom : 0.0f;
+    const float dy = lastMouseY != 0.0f ? (y - lastMouseY) / view.zoom : 0.0f;
+    view.move(dx, dy);
     lastMouseX = x;
     lastMouseY = y;
     fullRedraw();
@@ -757,7 +561,7 @@ void swplot::slotMouseWheel(QWheelEvent* event)
     const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
     const int notches = delta / 120;
 
-    const float f = zoom;
+    const float f = view.zoom;
     float g = f;
     if (notches == 1) {
         if (f < 0.2f)
@@ -772,9 +576,9 @@ void swplot::slotMouseWheel(QWheelEvent* event)
         else if (f - 0.01f > 0.01f)
             g = f - 0.01f;
     }
-    zoom = g;
+    view.zoom = g;
 
     // Keep the point under the cursor where it is.
-    moveView(x / g - x / f, y / g - y / f);
+    view.move(x / g - x / f, y / g - y / f);
     fullRedraw();
 }

@@ -4,6 +4,7 @@
 // edits and the main window sends to and reads from the module.
 #pragma once
 
+#include "PlotView.h"
 #include "VRD5300.h"
 #include "targetlistmetatype.h"
 
@@ -31,18 +32,12 @@ class PlotTextCache;
 typedef float float32_it;
 typedef uint32_t uint32_it;
 
-struct PlotMarker {
-    double x = 0.0;      // range x pixelsPerMetre
-    double y = 0.0;      // signal x pixelsPerDb
-    QColor textColour;
-    QColor fillColour;
-    double size = 0.0;
-    float signal = 0.0f; // shown as the label
-};
-
 class swplot : public QWidget
 {
     Q_OBJECT
+
+    // First, as the settings block below refers into it.
+    PlotView view;
 
 public:
     explicit swplot(QWidget* parent = nullptr);
@@ -67,7 +62,7 @@ public:
     // The sensor settings block, read and written directly by the
     // configuration dialog and the main window.
     uint16_t freqChannel = 1;
-    float displayRange = 50.0f;
+    float& displayRange = view.displayRange;
     float minRange = 0.0f;
     float maxRange = 50.0f;
     float minVelocity = -7.8f;
@@ -127,29 +122,14 @@ private:
     const QPixmap* shownTargetLayer() const;
     void redrawMarkers();
     void fullRedraw();
-    void moveView(float dx, float dy);
-    bool originPlaced() const;
 
     std::unique_ptr<Ui::swplot> ui;
     std::unique_ptr<QPixmap> canvas;
     std::unique_ptr<QPixmap> backgroundLayer;
     std::unique_ptr<QPixmap> axesLayer;
     std::unique_ptr<QPixmap> targetLayer;
-    QPixmap backgroundImage;
-    float backgroundOffsetX = 0.0f;
-    float backgroundOffsetY = 0.0f;
-    float zoom = 1.0f;
-    float pixelsPerMetre = 12.0f;
-    float pixelsPerDb = 1.4f;
     float lastMouseX = 0.0f;
     float lastMouseY = 0.0f;
-    float originX = -9999.0f;
-    float originY = -9999.0f;
-    float signalAxisMin = 0.0f;
-    float signalAxisMax = 100.0f;
-    bool blockageDetected = false;
-    double pointScale = 1.0;
-    QVector<PlotMarker> markers;
     bool redrawOnly = false;
     uint32_t frameCount = 0;
     QList<double> markerSizes;

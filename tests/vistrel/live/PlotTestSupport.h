@@ -54,18 +54,7 @@ public:
         fresh.show();
         if (!QTest::qWaitForWindowExposed(&fresh))
             return QImage();
-        fresh.zoom = like.zoom;
-        fresh.originX = like.originX;
-        fresh.originY = like.originY;
-        fresh.backgroundOffsetX = like.backgroundOffsetX;
-        fresh.backgroundOffsetY = like.backgroundOffsetY;
-        fresh.backgroundImage = like.backgroundImage;
-        fresh.displayRange = like.displayRange;
-        fresh.signalAxisMin = like.signalAxisMin;
-        fresh.signalAxisMax = like.signalAxisMax;
-        fresh.pointScale = like.pointScale;
-        fresh.blockageDetected = like.blockageDetected;
-        fresh.markers = like.markers;
+        fresh.view = like.view;
         // Showing drew the first placement; start again from empty pixmaps.
         fresh.canvas.reset();
         fresh.backgroundLayer.reset();

@@ -58,15 +58,15 @@ private:
     // Places the view by hand for the pixel checks.
     void placeView(float zoom, float ox, float oy)
     {
-        plot->zoom = zoom;
-        plot->originX = ox;
-        plot->originY = oy;
+        plot->view.zoom = zoom;
+        plot->view.originX = ox;
+        plot->view.originY = oy;
     }
     QPoint markerCentre(float range, float signal) const
     {
-        const double z = plot->zoom;
-        return QPoint(int((double(plot->originX) + double(range) * double(plot->pixelsPerMetre)) * z),
-                      int((double(plot->originY) - double(signal) * double(plot->pixelsPerDb)) * z));
+        const double z = plot->view.zoom;
+        return QPoint(int((double(plot->view.originX) + double(range) * double(plot->view.pixelsPerMetre)) * z),
+                      int((double(plot->view.originY) - double(signal) * double(plot->view.pixelsPerDb)) * z));
     }
     void wheel(int delta, QPoint at)
     {
@@ -191,9 +191,9 @@ private slots:
         QCOMPARE(plot->thresholdBeta, 0.0f);
         QCOMPARE(plot->displayRange, 50.0f);
         // The view before the scroll area was ever resized.
-        QCOMPARE(plot->zoom, 1.0f);
-        QCOMPARE(plot->originX, -9999.0f);
-        QCOMPARE(plot->originY, -9999.0f);
+        QCOMPARE(plot->view.zoom, 1.0f);
+        QCOMPARE(plot->view.originX, -9999.0f);
+        QCOMPARE(plot->view.originY, -9999.0f);
     }
 
     void form()
@@ -217,21 +217,21 @@ private slots:
     {
         showAt(1000, 600);
         QCOMPARE(scrollArea()->size(), QSize(1000, 600));
-        QCOMPARE(plot->zoom, 4.5f);
-        QVERIFY(std::fabs(plot->originX - 111.111f) < 0.01f);
-        QVERIFY(std::fabs(plot->originY - 122.222f) < 0.01f);
+        QCOMPARE(plot->view.zoom, 4.5f);
+        QVERIFY(std::fabs(plot->view.originX - 111.111f) < 0.01f);
+        QVERIFY(std::fabs(plot->view.originY - 122.222f) < 0.01f);
 
         plot->resize(1200, 800);
         QTRY_COMPARE(plot->resizeCount, uint8_t(2));
-        QVERIFY(std::fabs(plot->originX - 600 / 4.5f) < 0.01f);
-        QVERIFY(std::fabs(plot->originY - 750 / 4.5f) < 0.01f);
+        QVERIFY(std::fabs(plot->view.originX - 600 / 4.5f) < 0.01f);
+        QVERIFY(std::fabs(plot->view.originY - 750 / 4.5f) < 0.01f);
 
-        plot->zoom = 2.0f;
+        plot->view.zoom = 2.0f;
         plot->resize(900, 500);
         QTRY_COMPARE(scrollArea()->size(), QSize(900, 500));
         QCOMPARE(plot->resizeCount, uint8_t(2));
-        QCOMPARE(plot->zoom, 2.0f);
-        QVERIFY(std::fabs(plot->originX - 600 / 4.5f) < 0.01f);
+        QCOMPARE(plot->view.zoom, 2.0f);
+        QVERIFY(std::fabs(plot->view.originX - 600 / 4.5f) < 0.01f);
     }
 
     void layersAreCapped()
@@ -258,10 +258,10 @@ private slots:
         QCOMPARE(image.pixel(c.x() + int(0.3 * d), c.y()), QColor("#BF0000").rgb());
         QCOMPARE(image.pixel(c.x() + int(0.6 * d), c.y()), background);
         // The stem from the range axis up to the marker.
-        const int axisY = int(double(plot->originY) * 4.5);
+        const int axisY = int(double(plot->view.originY) * 4.5);
         QCOMPARE(image.pixel(c.x(), (axisY + c.y() + int(d / 2)) / 2), qRgb(0, 0, 0));
         // The range axis itself, between the origin and the first tick.
-        const int originX = int(double(plot->originX) * 4.5);
+        const int originX = int(double(plot->view.originX) * 4.5);
         QCOMPARE(image.pixel(originX + 20, axisY), qRgb(0, 0, 0));
         // The signal axis above the origin, between two ticks.
         QCOMPARE(image.pixel(originX, axisY - int(5 * 1.4 * 4.5)), qRgb(0, 0, 0));
@@ -316,14 +316,14 @@ private slots:
         const float nan = std::numeric_limits<float>::quiet_NaN();
         plot->slotPlotTargetData(listOf({target(5.0f, nan, nan), target(nan, 1.0f, 10.0f),
                                          target(-1e30f, 1.0f, 1e30f)}));
-        QCOMPARE(plot->markers.size(), 2);
-        QCOMPARE(plot->markers.first().size, 54.0);
+        QCOMPARE(plot->view.markers.size(), 2);
+        QCOMPARE(plot->view.markers.first().size, 54.0);
         plot->displayRange = 1e12f;
         plot->drawAxesLayer();
-        plot->originX = -1e20f;
+        plot->view.originX = -1e20f;
         plot->drawAxesLayer();
-        plot->originX = 100.0f;
-        plot->originY = 1e20f;
+        plot->view.originX = 100.0f;
+        plot->view.originY = 1e20f;
         plot->drawAxesLayer();
         plot->slotChangePointSize(1.0);
         plot->composeCanvas();
@@ -334,8 +334,8 @@ private slots:
     {
         QSignalSpy grid(plot.get(), &swplot::signalSetDataGrid);
         plot->slotPlotTargetData(listOf({target(50.0f, 1.0f, 10.0f), target(50.1f, 1.0f, 10.0f)}));
-        QCOMPARE(plot->markers.size(), 1);
-        QCOMPARE(plot->markers.first().x, 50.0 * 12.0);
+        QCOMPARE(plot->view.markers.size(), 1);
+        QCOMPARE(plot->view.markers.first().x, 50.0 * 12.0);
         // The table still gets the whole list.
         QCOMPARE(grid.count(), 1);
         const auto handed = grid.first().at(0).value<VRD5300_TargetList_t>();
@@ -351,8 +351,8 @@ private slots:
         for (int i = 0; i < VRD5300_MAX_TARGETS; ++i)
             list.targets[i] = target(1.0f + i, 0.5f, 10.0f + i);
         plot->slotPlotTargetData(list);
-        QCOMPARE(plot->markers.size(), VRD5300_MAX_TARGETS);
-        QCOMPARE(plot->markers.last().x, 20.0 * 12.0);
+        QCOMPARE(plot->view.markers.size(), VRD5300_MAX_TARGETS);
+        QCOMPARE(plot->view.markers.last().x, 20.0 * 12.0);
     }
 
     void markerOfSize28()
@@ -360,7 +360,7 @@ private slots:
         showAt(800, 600);
         placeView(1.0f, 100.0f, 200.0f);
         plot->slotPlotTargetData(listOf({target(10.0f, 0.6f, -50.0f)}));
-        QCOMPARE(plot->markers.first().size, 28.0);
+        QCOMPARE(plot->view.markers.first().size, 28.0);
         const QPoint c = markerCentre(10.0f, -50.0f);
         // Diameter 14: inside at a distance of 5.7, outside at 8.5 and 11.3.
         QImage image = shown();
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(image.pixel(c.x() + 8, c.y() - 8), QColor("#147200").rgb());
         QCOMPARE(grid.count(), 1);
         QCOMPARE(grid.first().at(0).value<VRD5300_TargetList_t>().nrOfTargets, uint16_t(0));
-        QCOMPARE(plot->markers.size(), 1);
+        QCOMPARE(plot->view.markers.size(), 1);
     }
 
     void blockageBanner()
@@ -428,10 +428,10 @@ private slots:
         QFETCH(int, delta);
         QFETCH(float, to);
         showAt(800, 600);
-        plot->zoom = from;
+        plot->view.zoom = from;
         const uint32_t frames = plot->frameCount;
         wheel(delta, QPoint(0, 0));
-        QVERIFY2(std::fabs(plot->zoom - to) < 1e-5f, qPrintable(QString::number(double(plot->zoom))));
+        QVERIFY2(std::fabs(plot->view.zoom - to) < 1e-5f, qPrintable(QString::number(double(plot->view.zoom))));
         // Always redrawn, also when the zoom stays.
         QCOMPARE(plot->frameCount, frames + 1);
     }
@@ -439,20 +439,20 @@ private slots:
     void wheelKeepsThePointUnderTheCursor()
     {
         showAt(1000, 600);
-        const float ox = plot->originX, oy = plot->originY;
+        const float ox = plot->view.originX, oy = plot->view.originY;
         wheel(120, QPoint(0, 0));
-        QCOMPARE(plot->originX, ox);
-        QCOMPARE(plot->originY, oy);
-        QCOMPARE(plot->backgroundOffsetX, 0.0f);
+        QCOMPARE(plot->view.originX, ox);
+        QCOMPARE(plot->view.originY, oy);
+        QCOMPARE(plot->view.backgroundOffsetX, 0.0f);
 
         const QPoint at(700, 250);
-        const float f = plot->zoom;
-        const float u = at.x() / f - plot->originX, v = at.y() / f - plot->originY;
+        const float f = plot->view.zoom;
+        const float u = at.x() / f - plot->view.originX, v = at.y() / f - plot->view.originY;
         wheel(-120, at);
-        const float g = plot->zoom;
+        const float g = plot->view.zoom;
         QVERIFY(g < f);
-        QVERIFY(std::fabs(at.x() / g - plot->originX - u) < 1e-3f);
-        QVERIFY(std::fabs(at.y() / g - plot->originY - v) < 1e-3f);
+        QVERIFY(std::fabs(at.x() / g - plot->view.originX - u) < 1e-3f);
+        QVERIFY(std::fabs(at.y() / g - plot->view.originY - v) < 1e-3f);
     }
 
     void dragPans_data()
@@ -475,14 +475,14 @@ private slots:
         QFETCH(int, buttons);
         QFETCH(QPointF, moved);
         showAt(1000, 600);
-        const float ox = plot->originX, oy = plot->originY;
+        const float ox = plot->view.originX, oy = plot->view.originY;
         const Qt::MouseButtons held(buttons);
         mouse(QEvent::MouseButtonPress, press, Qt::LeftButton, held);
         mouse(QEvent::MouseMove, to, Qt::NoButton, held);
         mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-        QVERIFY(std::fabs(plot->originX - (ox + float(moved.x()) / 4.5f)) < 1e-3f);
-        QVERIFY(std::fabs(plot->originY - (oy + float(moved.y()) / 4.5f)) < 1e-3f);
-        QVERIFY(std::fabs(plot->backgroundOffsetY - float(moved.y()) / 4.5f) < 1e-3f);
+        QVERIFY(std::fabs(plot->view.originX - (ox + float(moved.x()) / 4.5f)) < 1e-3f);
+        QVERIFY(std::fabs(plot->view.originY - (oy + float(moved.y()) / 4.5f)) < 1e-3f);
+        QVERIFY(std::fabs(plot->view.backgroundOffsetY - float(moved.y()) / 4.5f) < 1e-3f);
     }
 
     void moveWithoutButtonDoesNothing()
@@ -566,7 +566,7 @@ private slots:
             {"zoom back", [&] { for (int i = 0; i < 14; ++i) wheel(-120, QPoint(10, 10)); }},
             {"view placed again", [&] {
                  placeView(1.6f, 30.0f, 340.0f);
-                 plot->pointScale = 1.0;
+                 plot->view.pointScale = 1.0;
                  plot->fullRedraw();
              }},
             {"background image", [&] { plot->slotSetBackgroundImage(floor); }},
@@ -612,8 +612,9 @@ private slots:
         QFETCH(QPoint, origin);
         showAt(window.width(), window.height());
         QCOMPARE(scrollArea()->size(), window);
-        QCOMPARE(plot->zoom, 4.5f);
-        QCOMPARE(QPoint(int(std::lround(double(plot->originX) * 4.5)), int(std::lround(double(plot->originY) * 4.5))),
+        QCOMPARE(plot->view.zoom, 4.5f);
+        QCOMPARE(QPoint(int(std::lround(double(plot->view.originX) * 4.5)),
+                        int(std::lround(double(plot->view.originY) * 4.5))),
                  origin);
 
         plot->slotPlotTargetData(listOf({target(0.5f, 1.0f, 50.0f)}));
@@ -621,8 +622,8 @@ private slots:
         const QRgb black = qRgb(0, 0, 0);
         // The range axis right of the origin and the signal axis above it,
         // between ticks, where they are drawn.
-        const int x = int(double(plot->originX) * 4.5);
-        const int y = int(double(plot->originY) * 4.5);
+        const int x = int(double(plot->view.originX) * 4.5);
+        const int y = int(double(plot->view.originY) * 4.5);
         QVERIFY(QRect(QPoint(), plot->layerSize()).contains(QPoint(x + 20, y)));
         QCOMPARE(image.pixel(x + 20, y), black);
         QCOMPARE(image.pixel(x, y - 31), black);
@@ -638,7 +639,7 @@ private slots:
         const QImage current = shown();
         const QPoint c = markerCentre(3.0f, 20.0f);
         const QPoint inside(c.x() + 30, c.y());
-        const QPoint axis(int(double(plot->originX) * 4.5) + 20, int(double(plot->originY) * 4.5));
+        const QPoint axis(int(double(plot->view.originX) * 4.5) + 20, int(double(plot->view.originY) * 4.5));
         QCOMPARE(current.pixel(inside), QColor("#BF0000").rgb());
 
         QSignalSpy grid(plot.get(), &swplot::signalSetDataGrid);
@@ -655,7 +656,7 @@ private slots:
         QCOMPARE(grid.count(), 0);
 
         // It stays grey over zoom and pan, which redraw the same markers.
-        const float zoom = plot->zoom, ox = plot->originX, oy = plot->originY;
+        const float zoom = plot->view.zoom, ox = plot->view.originX, oy = plot->view.originY;
         wheel(120, QPoint(0, 0));
         QVERIFY(isGrey(shown().pixel(markerCentre(3.0f, 20.0f) + QPoint(30, 0))));
         placeView(zoom, ox, oy);
@@ -693,7 +694,7 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QCOMPARE(plot->resizeCount, uint8_t(1));
-        QCOMPARE(plot->zoom, 4.5f);
+        QCOMPARE(plot->view.zoom, 4.5f);
         plot->slotPlotTargetData(listOf({target(3.0f, 0.0f, 20.0f)}));
         const QPoint c = markerCentre(3.0f, 20.0f);
         QCOMPARE(shown().pixel(c.x() + 20, c.y() - 20), QColor("#FF6030").rgb());

@@ -33,9 +33,9 @@ private:
     // Where a chart point lands, in canvas (not device) pixels.
     QPoint onCanvas(float range, float signal) const
     {
-        const double z = plot->zoom;
-        return QPoint(int((double(plot->originX) + double(range) * double(plot->pixelsPerMetre)) * z),
-                      int((double(plot->originY) - double(signal) * double(plot->pixelsPerDb)) * z));
+        const double z = plot->view.zoom;
+        return QPoint(int((double(plot->view.originX) + double(range) * double(plot->view.pixelsPerMetre)) * z),
+                      int((double(plot->view.originY) - double(signal) * double(plot->view.pixelsPerDb)) * z));
     }
     // A picture drawn at ratio 1 and enlarged has the same colour in each
     // aligned square of 2 x 2 device pixels; one drawn at ratio 2 has finer
@@ -90,8 +90,8 @@ private slots:
 
         // The axes: a canvas pixel wide, that is two device pixels centred
         // on the line's coordinate, and sharp.
-        const int axisY = int(double(plot->originY) * 4.5) * 2;
-        const int originX = int(double(plot->originX) * 4.5) * 2;
+        const int axisY = int(double(plot->view.originY) * 4.5) * 2;
+        const int originX = int(double(plot->view.originX) * 4.5) * 2;
         const QRgb black = qRgb(0, 0, 0);
         const int aside = originX + 40, above = axisY - 2 * 31;
         QCOMPARE(image.pixel(aside, axisY - 2), plotBackground);
@@ -116,9 +116,9 @@ private slots:
     void drawingOnlyWhatChangedLooksTheSame()
     {
         showAt(1000, 600);
-        plot->zoom = 1.6f;
-        plot->originX = 30.0f;
-        plot->originY = 340.0f;
+        plot->view.zoom = 1.6f;
+        plot->view.originX = 30.0f;
+        plot->view.originY = 340.0f;
         plot->drawAxesLayer();
         for (int step = 0; step < 4; ++step) {
             plot->slotPlotTargetData(moving(step, 20 - 5 * step));
