@@ -1,6 +1,11 @@
 // CPU use of the whole viewer while it polls the simulated module: 20 moving
 // targets, a list every 98 ms, plot and table redrawn for each. Run by hand
-// (make bench); prints the share of one core the viewer's process used.
+// (make bench), offscreen and on an X display:
+//
+//   bench_viewer [seconds] [runs]
+//
+// prints the share of one core the viewer's process used in each of the
+// runs (default three of 20 s), then their minimum, median and maximum.
 #include "mainwindow.h"
 #include "live/serialportlist.h"
 #include "resources/vistrelresources.h"
@@ -10,10 +15,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -34,13 +43,21 @@ void run(int ms)
     loop.exec();
 }
 
+void printRange(const char* what, std::vector<double> values, const char* note)
+{
+    std::sort(values.begin(), values.end());
+    std::printf("  %-20s min %.2f  median %.2f  max %.2f %% of one core %s\n", what, values.front(),
+                values[values.size() / 2], values.back(), note);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     vistrelInitResources();
     QApplication app(argc, argv);
-    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
+    const int seconds = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20);
+    const int runs = std::max(3, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3);
 
     SimModule sim;
     if (!sim.start() || !sim.ok(QStringLiteral("set targets 20"))) {
@@ -65,20 +82,24 @@ int main(int argc, char** argv)
     run(2000); // settle: first layers made, caches warm
     sim.takeRequests();
 
-    QElapsedTimer wall;
-    wall.start();
-    const double cpuStart = cpuSeconds();
-    const double guiStart = cpuSeconds(RUSAGE_THREAD);
-    run(seconds * 1000);
-    const double cpu = cpuSeconds() - cpuStart;
-    const double gui = cpuSeconds(RUSAGE_THREAD) - guiStart;
-    const double elapsed = wall.elapsed() / 1000.0;
-    const int lists = sim.takeRequests().size();
-
-    std::printf("viewer connected to the simulated module, 20 targets, %.1f s:\n", elapsed);
-    std::printf("  target lists read:   %d (%.1f per s)\n", lists, lists / elapsed);
-    std::printf("  CPU use:             %.2f %% of one core (goal: at most 2 %%)\n", 100.0 * cpu / elapsed);
-    std::printf("  of which GUI thread: %.2f %% (plot, table, window)\n", 100.0 * gui / elapsed);
+    std::printf("viewer connected to the simulated module, 20 targets, window %d x %d on %s, %d runs of %d s:\n",
+                window.width(), window.height(), qPrintable(QGuiApplication::platformName()), runs, seconds);
+    std::vector<double> whole, gui;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuStart = cpuSeconds();
+        const double guiStart = cpuSeconds(RUSAGE_THREAD);
+        run(seconds * 1000);
+        const double elapsed = wall.elapsed() / 1000.0;
+        whole.push_back(100.0 * (cpuSeconds() - cpuStart) / elapsed);
+        gui.push_back(100.0 * (cpuSeconds(RUSAGE_THREAD) - guiStart) / elapsed);
+        const int lists = sim.takeRequests().size();
+        std::printf("  run %d: %.1f target lists per s, CPU use %.2f %%, of which GUI thread %.2f %%\n", i + 1,
+                    lists / elapsed, whole.back(), gui.back());
+    }
+    printRange("CPU use:", whole, "(goal: at most 2 %)");
+    printRange("of which GUI thread:", gui, "(plot, table, window)");
     window.findChild<QAction*>(QStringLiteral("actionDisconnect"))->trigger();
     SerialPortList::setEnumerator({});
     return 0;

@@ -230,7 +230,7 @@ void swplot::composeCanvas()
         sameRatio = sameRatio && (!layer || layer->devicePixelRatio() == ratio);
     // The label holds a copy of the last canvas; let go of it first so that
     // painting on the canvas does not copy the whole picture.
-    ui->label->setPixmap(QPixmap());
+    ui->label->releaseCanvas();
     {
         QPainter painter(canvas.get());
         if (sameRatio) {
@@ -245,8 +245,8 @@ void swplot::composeCanvas()
                     painter.drawPixmap(0, 0, *layer);
         }
     }
+    ui->label->showCanvas(*canvas, sameRatio ? canvasChanged : QVector<QRect> {whole});
     canvasChanged.clear();
-    ui->label->setPixmap(*canvas);
     ++frameCount;
 }
 

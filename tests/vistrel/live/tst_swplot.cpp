@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QImage>
 #include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -46,6 +48,28 @@ private:
     labelclass* canvasLabel() const { return label; }
     QLabel* formLabel(const char* name) const { return plot->findChild<QLabel*>(QLatin1String(name)); }
     QImage shown() const { return canvasLabel()->pixmap(Qt::ReturnByValue).toImage(); }
+    // What the window shows of the canvas label, read back from its backing
+    // store: a part the label left unpainted still shows the old picture.
+    QImage onScreen() const
+    {
+        const QRect area(canvasLabel()->mapTo(plot.get(), QPoint()), canvasLabel()->size());
+        return plot->screen()
+            ->grabWindow(plot->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // The label's look: the canvas at its left edge, centred vertically as
+    // QLabel centres (half the label's height less half the canvas's), on
+    // the label's grey.
+    QImage labelLook() const
+    {
+        QImage look(canvasLabel()->size(), QImage::Format_RGB32);
+        look.fill(qRgb(160, 160, 164));
+        const QImage canvas = shown();
+        QPainter painter(&look);
+        painter.drawImage(0, look.height() / 2 - canvas.height() / 2, canvas);
+        return look;
+    }
 
     // Shows the plot so that the scroll area gets its first resize event.
     void showAt(int width, int height)
@@ -531,8 +555,9 @@ private slots:
         QCOMPARE(image.pixel(40, 40), background);
     }
 
-    // The plot clears and recomposes only where something was or is drawn;
-    // after every step the picture is the one drawn from nothing.
+    // The plot clears, recomposes and repaints only where something was or
+    // is drawn; after every step the picture is the one drawn from nothing,
+    // and the window shows it.
     void drawingOnlyWhatChangedLooksTheSame()
     {
         QTemporaryDir dir;
@@ -590,6 +615,7 @@ private slots:
             step.second();
             const QImage drawn = shown();
             QVERIFY2(drawn == SwplotReplica::drawnAfresh(*plot), step.first);
+            QTRY_VERIFY2_WITH_TIMEOUT(onScreen() == labelLook(), step.first, 10000);
         }
     }
 
