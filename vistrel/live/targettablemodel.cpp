@@ -103,34 +103,47 @@ void TargetTableModel::fill()
     const int count = qMin<int>(list.nrOfTargets, VRD5300_MAX_TARGETS);
     const QVector<int> order = rowOrder(count);
 
-    // Neither the view nor its sorting reacts to each of the cell writes;
-    // the table is repainted once, at the end.
+    // Neither the view nor its sorting reacts to each of the cell writes.
+    // A cell is written only when its content changes, and afterwards the
+    // view hears of those cells alone: with 20 moving targets some cells keep
+    // their text, and the rows below the list rarely change, so the view
+    // repaints only part of itself instead of all of it for every list.
     const bool viewBlocked = view ? view->blockSignals(true) : false;
     const bool modelBlocked = blockSignals(true);
 
+    QVector<QModelIndex> changed;
+    const auto write = [this, &changed](int row, int column, const QVariant& value, int role) {
+        const QModelIndex cell = index(row, column);
+        if (cell.data(role) == value)
+            return;
+        setData(cell, value, role);
+        if (changed.isEmpty() || changed.last() != cell)
+            changed.append(cell);
+    };
     for (int row = 0; row < count; ++row) {
         const int i = order[row];
         const VRD5300_Target_t& t = list.targets[i];
         const QColor colour = dataStale ? QColor(Qt::gray) : velocityColour(t.velocity);
         const QVariant values[tableColumns] = {i, t.range, t.velocity, t.signal, t.timeOfArrival};
         for (int column = 0; column < tableColumns; ++column) {
-            const QModelIndex cell = index(row, column);
-            setData(cell, colour, Qt::ForegroundRole);
-            setData(cell, values[column], Qt::DisplayRole);
+            write(row, column, colour, Qt::ForegroundRole);
+            write(row, column, values[column], Qt::DisplayRole);
         }
     }
     // Every row past the list is emptied: after a sort the empty rows need
     // not be the last ones any more.
     for (int row = count; row < rowCount(); ++row) {
         for (int column = 0; column < tableColumns; ++column) {
-            const QModelIndex cell = index(row, column);
-            setData(cell, QString(), Qt::DisplayRole);
-            setData(cell, QColor(Qt::transparent), Qt::BackgroundRole);
+            write(row, column, QString(), Qt::DisplayRole);
+            write(row, column, QColor(Qt::transparent), Qt::BackgroundRole);
         }
     }
 
     blockSignals(modelBlocked);
     if (view)
         view->blockSignals(viewBlocked);
-    emit dataChanged(index(0, 0), index(0, 1));
+    // One notification per cell: the view repaints all of itself for one
+    // that spans more than a cell.
+    for (const QModelIndex& cell : qAsConst(changed))
+        emit dataChanged(cell, cell);
 }
