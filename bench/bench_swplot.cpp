@@ -3,8 +3,8 @@
 //   bench_swplot [--lists N] [--cycles N]
 //
 // Draws N lists of 20 moving targets into a plot whose scroll area is
-// 1920 x 1080, at two point sizes, then once more with the canvas label
-// repainted as the screen would show it; then N navigation steps, each a
+// 1920 x 1080, at two point sizes, then once more with the window repainted
+// as the screen would show it; then N navigation steps, each a
 // full redraw (goal: mean at most 3 ms). Then runs the worker against the
 // fake library for N cycles and reports how far the intervals between two
 // reads stray from 98 ms (goal: p99 within 3 ms).
@@ -71,7 +71,7 @@ void benchDrawing(int lists)
                 VRD5300_MAX_TARGETS);
 
     auto* canvas = plot.findChild<QWidget*>(QStringLiteral("label"));
-    // Times each of N lists drawn, and with repaint also shown in the label.
+    // Times each of N lists drawn, and with repaint also shown in the window.
     const auto drawLists = [&](const char* what, bool repaint) {
         std::vector<double> ms;
         for (int i = 0; i < lists; ++i) {
@@ -79,8 +79,9 @@ void benchDrawing(int lists)
             QElapsedTimer clock;
             clock.start();
             plot.slotPlotTargetData(list);
+            // What the window then paints and sends to the screen.
             if (repaint)
-                canvas->repaint();
+                QCoreApplication::sendPostedEvents(plot.window(), QEvent::UpdateRequest);
             ms.push_back(clock.nsecsElapsed() / 1e6);
         }
         print(what, figures(ms), "ms");
@@ -89,7 +90,7 @@ void benchDrawing(int lists)
     drawLists("draw one list (point size 0.1)", false);
     plot.slotChangePointSize(1.0);
     drawLists("draw one list (point size 1.0)", false);
-    drawLists("draw one list and repaint the label", true);
+    drawLists("draw one list and repaint the window", true);
 
     // A navigation step redraws every layer.
     std::vector<double> ms;

@@ -54,8 +54,10 @@ void labelclass::showCanvas(const QPixmap& canvas, const QVector<QRect>& changed
     }
     setPixmapQuietly(canvas);
     const QPoint origin = pictureRect(size).topLeft();
+    QRegion region;
     for (const QRect& r : changed)
-        update(r.translated(origin));
+        region += r.translated(origin);
+    update(region);
 }
 
 void labelclass::paintEvent(QPaintEvent* event)

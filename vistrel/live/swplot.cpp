@@ -1,6 +1,7 @@
 #include "swplot.h"
 #include "ui_swplot.h"
 #include "InkPainter.h"
+#include "MarkerSprites.h"
 #include "PlotPixels.h"
 #include "PlotTextCache.h"
 
@@ -61,6 +62,7 @@ swplot::swplot(QWidget* parent)
     , negativeColours({"#6A0000", "#9D0000", "#BF0000", "#EF2500", "#FF4010", "#FF5020", "#FF6030"})
     , positiveColours({"#144600", "#147200", "#14A000", "#42D600", "#67EF30", "#80EF40", "#A0EF60"})
     , textCache(new PlotTextCache)
+    , sprites(new MarkerSprites)
 {
     registerAcquisitionMetaTypes();
     ui->setupUi(this);
@@ -353,11 +355,9 @@ void swplot::drawTargetLayer(const VRD5300_TargetList_t& list)
                 const double px = (double(view.originX) + marker.x) * z;
                 const double py = (double(view.originY) - marker.y) * z;
                 const double d = marker.size * 0.5 * view.pointScale * z;
-                ink.painter.setBrush(QBrush(marker.fillColour, Qt::SolidPattern));
-                ink.painter.setPen(Qt::black);
-                ink.ellipse(pixel(px - d / 2), pixel(py - d / 2), pixel(d), pixel(d));
+                ink.marker(pixel(px - d / 2), pixel(py - d / 2), pixel(d), pixel(d), marker.fillColour, *sprites);
                 ink.endGroup();
-                ink.line(pixel(px), pixel(z * view.originY), pixel(px), pixel(py));
+                ink.stem(pixel(px), pixel(z * view.originY), pixel(py));
                 ink.endGroup();
                 ink.painter.setPen(marker.textColour);
                 ink.text(pixel(px - 4), pixel(py + 4), signalText(marker.signal));

@@ -27,6 +27,7 @@ namespace Ui {
 class swplot;
 }
 
+class MarkerSprites;
 class PlotTextCache;
 
 typedef float float32_it;
@@ -145,6 +146,7 @@ private:
     QVector<QRect> targetInk;
     QVector<QRect> canvasChanged;
     std::unique_ptr<PlotTextCache> textCache;
+    std::unique_ptr<MarkerSprites> sprites;
     bool dataCurrent = true;
     // The target layer in grey, shown instead of it while the data is not current.
     std::unique_ptr<QPixmap> staleTargetLayer;
