@@ -7,7 +7,39 @@
 #include <QStyleOption>
 #include <QWheelEvent>
 
+#include <QHash>
+
 #include <cmath>
+
+namespace {
+
+// The rectangles of a region, with those that lie exactly on top of one
+// another in neighbouring bands joined again.
+QVector<QRect> joinedBands(const QRegion& region)
+{
+    QVector<QRect> parts;
+    // The part that ends just above a row, by its left and right edges.
+    QHash<quint64, int> open;
+    const auto key = [](int left, int right, int bottom) {
+        return (quint64(quint32(left)) << 40) ^ (quint64(quint32(right)) << 20) ^ quint64(quint32(bottom));
+    };
+    for (const QRect& r : region) {
+        const auto above = open.find(key(r.left(), r.right(), r.top() - 1));
+        if (above != open.end() && parts[*above].left() == r.left() && parts[*above].right() == r.right()
+            && parts[*above].bottom() == r.top() - 1) {
+            const int i = *above;
+            open.erase(above);
+            parts[i].setBottom(r.bottom());
+            open.insert(key(r.left(), r.right(), r.bottom()), i);
+            continue;
+        }
+        open.insert(key(r.left(), r.right(), r.bottom()), parts.size());
+        parts.append(r);
+    }
+    return parts;
+}
+
+} // namespace
 
 labelclass::labelclass(QWidget* parent)
     : QLabel(parent)
@@ -73,10 +105,15 @@ void labelclass::paintEvent(QPaintEvent* event)
     }
     const QRect picture = pictureRect(shown.size() / ratio);
     paintBackground(event->region() - picture);
-    // Rectangle by rectangle: a picture drawn under a clip of many
-    // rectangles costs as much as all of it.
+    // Rectangle by rectangle, each under a clip of itself alone: under the
+    // clip of the whole region, many rectangles, a copy goes pixel run by
+    // pixel run instead of row by row. A region cuts what was asked for into
+    // bands, a stem into a piece per band; they are joined again first, so
+    // that each clip is one rectangle and each copy is a large one.
+    const QVector<QRect> parts = joinedBands(event->region() & picture);
     QPainter painter(this);
-    for (const QRect& r : event->region() & picture) {
+    for (const QRect& r : qAsConst(parts)) {
+        painter.setClipRect(r);
         const QRect source = QRectF(QPointF(r.topLeft() - picture.topLeft()) * ratio, QSizeF(r.size()) * ratio)
                                  .toAlignedRect()
                              & shown.rect();

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
@@ -203,11 +204,16 @@ void swplot::composeArea(QPainter& painter, const QRect& area, qreal ratio)
     const std::pair<const QPixmap*, const QVector<QRect>*> layers[] = {
         {backgroundLayer.get(), &backgroundInk}, {axesLayer.get(), &axesInk}, {shownTargetLayer(), &targetInk}};
     for (const auto& layer : layers) {
-        // A layer is transparent wherever it has no ink.
         if (!layer.first || !touches(*layer.second, area))
             continue;
-        const QRect part = pixels & QRect(QPoint(), layer.first->size());
-        if (!part.isEmpty())
+        // A layer is transparent wherever it has no ink, so only where it
+        // has is it laid on: an axis crosses many changed areas in a thin
+        // strip. The pieces must not overlap, or a pixel that is not opaque
+        // would be laid on twice.
+        QRegion inked;
+        for (const QRect& r : *layer.second)
+            inked += toDevice(r & area, ratio);
+        for (const QRect& part : inked & (pixels & QRect(QPoint(), layer.first->size())))
             painter.drawPixmap(part, *layer.first, part);
     }
 }
