@@ -1,6 +1,7 @@
 #include "targettabledelegate.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 
 void TargetTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -10,17 +11,28 @@ void TargetTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         return;
     }
 
-    const QVariant background = index.data(Qt::BackgroundRole);
-    if (background.canConvert<QBrush>())
-        painter->fillRect(option.rect, background.value<QBrush>());
-
     const QVariant value = index.data(Qt::DisplayRole);
-    if (!value.isValid())
-        return;
-    const QString text = displayText(value, option.locale);
-    if (text.isEmpty())
+    const QString text = value.isValid() ? displayText(value, option.locale) : QString();
+    const QVariant background = index.data(Qt::BackgroundRole);
+    const bool filled = background.canConvert<QBrush>();
+    if (!filled && text.isEmpty())
         return;
 
+    // The cell alone, as the style clips it: the view paints under the clip
+    // of all it repaints, many cells apart, and each fill and glyph under
+    // such a clip is drawn run by run instead of row by row.
+    painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
+    if (filled)
+        painter->fillRect(option.rect, background.value<QBrush>());
+    if (!text.isEmpty())
+        drawText(painter, option, index, text);
+    painter->restore();
+}
+
+void TargetTableDelegate::drawText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                   const QString& text) const
+{
     const QWidget* widget = option.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
     // the style's text margin of an item view cell
@@ -31,7 +43,6 @@ void TargetTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (option.state & QStyle::State_Active) ? QPalette::Normal
                                                                                 : QPalette::Inactive;
-    painter->save();
     painter->setFont(option.font);
     painter->setPen(foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color()
                                                      : option.palette.color(group, QPalette::Text));
@@ -39,6 +50,9 @@ void TargetTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QString shown = metrics.horizontalAdvance(text) > textRect.width()
                               ? metrics.elidedText(text, option.textElideMode, textRect.width())
                               : text;
-    painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
-    painter->restore();
+    // One line, left aligned and centred vertically as the style places it,
+    // drawn from its baseline: no line layout for a single short line.
+    const QFontMetricsF exact(option.font, painter->device());
+    const qreal top = textRect.top() + (textRect.height() - (exact.ascent() + exact.descent())) / 2;
+    painter->drawText(QPointF(textRect.left(), top + exact.ascent()), shown);
 }

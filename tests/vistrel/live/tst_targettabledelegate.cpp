@@ -1,11 +1,15 @@
 // The target table's own cell painting looks exactly like the style's, in
 // every state the table shows: coloured rows, emptied rows, a column too
-// narrow for its numbers, a disabled table, a selected and a focused cell.
+// narrow for its numbers, a disabled table, a selected and a focused cell;
+// and its text lands where a painter's text, centred in the cell, lands at
+// any font and row height.
 #include "live/targettabledelegate.h"
 #include "live/targettablemodel.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest>
 
@@ -78,6 +82,58 @@ private slots:
             for (int x = 0; x < own.width(); ++x)
                 differing += own.pixel(x, y) != style.pixel(x, y);
         QCOMPARE(differing, 0);
+    }
+
+    void textLandsAsCentredText_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<qreal>("ratio");
+        for (qreal ratio : {1.0, 2.0})
+            for (int pixelSize : {9, 11, 12, 13, 15, 16, 17, 20})
+                for (int height : {17, 18, 21, 24, 27, 30})
+                    QTest::addRow("%d px font, %d px row, ratio %g", pixelSize, height, ratio)
+                        << pixelSize << height << ratio;
+    }
+    void textLandsAsCentredText()
+    {
+        QFETCH(int, pixelSize);
+        QFETCH(int, height);
+        QFETCH(qreal, ratio);
+        QFont font = QApplication::font();
+        font.setPixelSize(pixelSize);
+        QStandardItemModel model(1, 1);
+        const QString text = QStringLiteral("-12.3457");
+        model.setData(model.index(0, 0), text, Qt::DisplayRole);
+        model.setData(model.index(0, 0), QColor(Qt::red), Qt::ForegroundRole);
+
+        QStyleOptionViewItem option;
+        option.rect = QRect(3, 2, 150, height);
+        option.font = font;
+        option.fontMetrics = QFontMetrics(font);
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        option.palette = QApplication::palette();
+        const auto canvas = [&] {
+            QImage image(QSize(160, height + 6) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            return image;
+        };
+        QImage own = canvas();
+        {
+            QPainter painter(&own);
+            TargetTableDelegate().paint(&painter, option, model.index(0, 0));
+        }
+        QImage centred = canvas();
+        {
+            QPainter painter(&centred);
+            painter.setFont(font);
+            painter.setPen(Qt::red);
+            const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+            painter.drawText(option.rect.adjusted(margin, 0, -margin, 0),
+                             int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+        }
+        QCOMPARE(own, centred);
     }
 };
 
