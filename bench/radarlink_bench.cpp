@@ -7,6 +7,11 @@
 // babbling line (wall and CPU time of a call) and the frame processor alone,
 // on one clean answer and on 64 KiB of junk.
 //
+// The target-list exchanges are set beside their floor: the same request and
+// answer on the same pseudo-terminal through a minimal loop of system calls,
+// once waiting for every chunk (the least time an exchange can take) and once
+// sleeping the line time before it reads (about the least CPU it can cost).
+//
 // The CPU figure is that of this whole process (every thread, the calling
 // one and the port's worker alike); the simulated module runs in a process of
 // its own and is not counted. Each thread's share and its context switches
@@ -28,9 +33,12 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <fcntl.h>
 #include <map>
+#include <poll.h>
 #include <random>
 #include <sys/resource.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -90,12 +98,19 @@ double percentile(std::vector<double> v, double p)
     return v[i];
 }
 
+double lineMs(int bytes) { return 1000.0 * bytes * BITS_PER_BYTE / LINE_RATE; }
+
+struct Trips {
+    double medianMs = 0;  // of the whole exchange
+    double cpuUs = 0;     // per exchange
+};
+
 // `periodMs` > 0: one exchange every periodMs, as a poller makes them;
 // 0: back to back.
-void run(const char* name, int requestBytes, int answerBytes, int rounds, const std::function<int()>& exchange,
-         int periodMs = 0)
+Trips run(const char* name, int requestBytes, int answerBytes, int rounds, const std::function<int()>& exchange,
+          int periodMs = 0)
 {
-    const double lineMs = 1000.0 * (requestBytes + answerBytes) * BITS_PER_BYTE / LINE_RATE;
+    const double line = lineMs(requestBytes + answerBytes);
     std::vector<double> overhead;
     int failures = 0;
     const auto threads0 = threadCpu();
@@ -109,7 +124,7 @@ void run(const char* name, int requestBytes, int answerBytes, int rounds, const 
         t.start();
         if (exchange() != 0)
             ++failures;
-        overhead.push_back(double(t.nsecsElapsed()) * 1e-6 - lineMs);
+        overhead.push_back(double(t.nsecsElapsed()) * 1e-6 - line);
     }
     const Cpu cpu1 = processCpu();
     const auto threads1 = threadCpu();
@@ -118,7 +133,7 @@ void run(const char* name, int requestBytes, int answerBytes, int rounds, const 
     const double switches = double(cpu1.switches - cpu0.switches) / rounds;
     std::printf("%-14s %4d round trips, %5.1f/s  line %6.2f ms  overhead median %6.2f ms  p99 %6.2f ms  "
                 "CPU %6.1f us/exchange (user %.1f, system %.1f), %.1f context switches  failures %d\n",
-                name, rounds, rounds * 1000.0 / double(total.elapsed()), lineMs, percentile(overhead, 0.5),
+                name, rounds, rounds * 1000.0 / double(total.elapsed()), line, percentile(overhead, 0.5),
                 percentile(overhead, 0.99), userUs + systemUs, userUs, systemUs, switches, failures);
     std::printf("%-14s per thread:", "");
     for (const auto& [tid, t1] : threads1) {
@@ -130,6 +145,73 @@ void run(const char* name, int requestBytes, int answerBytes, int rounds, const 
             std::printf("  %s %.1f us, %.1f switches", qPrintable(t1.name), us, double(t1.switches - c0) / rounds);
     }
     std::printf("\n");
+    return {line + percentile(overhead, 0.5), userUs + systemUs};
+}
+
+// The floor of a target-list exchange: its request and answer on the
+// pseudo-terminal by plain system calls in the calling thread, nothing else.
+class MinimalLoop {
+public:
+    enum class Wait {
+        EveryChunk,  // poll and read each chunk as it comes
+        LineTime,    // sleep the line time of request and answer first, then read what is left
+    };
+
+    explicit MinimalLoop(const QString& port)
+        : m_fd(::open(port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY))
+    {
+        termios t{};
+        if (m_fd >= 0 && tcgetattr(m_fd, &t) == 0) {
+            cfmakeraw(&t);
+            tcsetattr(m_fd, TCSANOW, &t);
+        }
+    }
+    ~MinimalLoop()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MinimalLoop(const MinimalLoop&) = delete;
+    MinimalLoop& operator=(const MinimalLoop&) = delete;
+
+    // 0 when the whole answer came; `quiet`: first the library's rest of a
+    // line that has just answered, so that back-to-back rounds compare
+    int exchange(Wait wait, bool quiet)
+    {
+        if (quiet)
+            QThread::usleep(QUIET_MS * 1000);
+        if (m_fd < 0 || ::write(m_fd, m_request.data(), m_request.size()) != ssize_t(m_request.size()))
+            return 1;
+        if (wait == Wait::LineTime)
+            QThread::usleep((unsigned long)(lineMs(int(m_request.size()) + ANSWER) * 1000));
+        size_t got = 0;
+        while (got < ANSWER) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 300) <= 0)
+                return 1;
+            const ssize_t n = ::read(m_fd, m_buffer, sizeof m_buffer);
+            if (n <= 0)
+                return 1;
+            got += size_t(n);
+        }
+        return got == ANSWER ? 0 : 1;
+    }
+
+    static constexpr size_t ANSWER = 334;  // a target list of 20 targets
+    static constexpr int QUIET_MS = 10;
+
+private:
+    int m_fd;
+    const KSR_Bytes m_request = commandAuxiliaryKSR::buildRequest({0xDA}, 100, 1);
+    char m_buffer[4096];
+};
+
+void compare(const char* name, const Trips& library, const Trips& everyChunk, const Trips& lineTime)
+{
+    std::printf("%-18s against the floor: time %.2f ms, %.3fx the loop that waits for every chunk (%.2f ms); "
+                "CPU %.1f us, %.2fx the loop that sleeps the line time (%.1f us; the other loop %.1f us)\n",
+                name, library.medianMs, library.medianMs / everyChunk.medianMs, everyChunk.medianMs, library.cpuUs,
+                library.cpuUs / lineTime.cpuUs, lineTime.cpuUs, everyChunk.cpuUs);
 }
 
 // What the machine charges a thread for one timed sleep and its wake-up.
@@ -404,20 +486,35 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simulated module did not start\n");
         return 1;
     }
-    VRD5300Handle* h = openPort(sim);
-    if (!h)
-        return 1;
     if (part("trips")) {
+        VRD5300Handle* h = openPort(sim);
+        if (!h)
+            return 1;
         std::printf("radarlink round trips against the simulated module at %d bit/s\n", LINE_RATE);
         VRD5300_TargetList_t list;
-        run("getTargetList", 9, 334, rounds, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
-        run("getTargetList@10Hz", 9, 334, std::max(10, rounds / 4),
-            [&] { return VRD5300_getTargetList(h, &list, 100, 300); }, 100);
+        const int polls = std::max(10, rounds / 4);
+        const Trips backToBack =
+            run("getTargetList", 9, 334, rounds, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
+        const Trips poller = run("getTargetList@10Hz", 9, 334, polls,
+                                 [&] { return VRD5300_getTargetList(h, &list, 100, 300); }, 100);
         VRD5300_RawData_t raw;
         run("getRawData", 11, 2064, rounds / 2, [&] { return VRD5300_getRawData(h, &raw, 100, 300); });
+        VRD5300_exitComPort(h);
+
+        // the floor, on the same line once the library has let go of it
+        using Wait = MinimalLoop::Wait;
+        MinimalLoop loop(sim.portName());
+        auto loopRun = [&](const char* name, Wait wait, int n, int periodMs) {
+            return run(name, 9, 334, n, [&] { return loop.exchange(wait, periodMs == 0); }, periodMs);
+        };
+        const Trips chunks = loopRun("loop, chunks", Wait::EveryChunk, rounds, 0);
+        const Trips sleeps = loopRun("loop, sleeps", Wait::LineTime, rounds, 0);
+        const Trips chunks10 = loopRun("loop, chunks@10Hz", Wait::EveryChunk, polls, 100);
+        const Trips sleeps10 = loopRun("loop, sleeps@10Hz", Wait::LineTime, polls, 100);
+        compare("getTargetList", backToBack, chunks, sleeps);
+        compare("getTargetList@10Hz", poller, chunks10, sleeps10);
         std::printf("\n");
     }
-    VRD5300_exitComPort(h);
     if (part("contention"))
         contention(sim, 5);
     if (part("unplugged"))

@@ -12,8 +12,6 @@
 namespace {
 constexpr int WRITE_WAIT_MS = 10;
 constexpr int POLL_STEP_MS = 5;
-// a rest for fewer bytes than this saves no wake-up over waiting for them
-constexpr quint64 MIN_REST_US = 200;
 // A rest ends this much before the announced bytes should all be in: the
 // last of them are then waited for and taken the moment they come, instead of
 // being left lying until the rest is over.
@@ -214,10 +212,15 @@ void qserialportclass::restUntilMoreCanArrive(quint32 timeoutMs)
     // than waking for every few bytes of a long answer, sleep until nearly all
     // of its announced rest should be in. Never so long that a stalled line
     // would be noticed much later than by the inactivity rule.
+    //
+    // Not for the last few bytes: a rest would have to last their whole line
+    // time and end late, while the collection's wait for readable bytes takes
+    // them the moment they come, with one wake-up all the same.
     const quint64 lineUs = lineTimeUs(m_frameProcessor.missingBytes());
+    if (lineUs <= 2 * REST_EARLY_US)
+        return;
     const quint64 limitUs = std::max<quint64>(POLL_STEP_MS, timeoutMs / 2) * 1000u;
-    if (lineUs > MIN_REST_US)
-        QThread::usleep(std::min(lineUs > 2 * REST_EARLY_US ? lineUs - REST_EARLY_US : lineUs, limitUs));
+    QThread::usleep(std::min(lineUs - REST_EARLY_US, limitUs));
 }
 
 void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs,
