@@ -1,6 +1,7 @@
 #include "KSR_api.h"
 
 #include "KSR_commands_Sd2_D6.h"
+#include "commandAuxiliaryKSR.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -209,5 +210,13 @@ VRD5300_Result_t KSR_api::checkAnswer(const KSR_Bytes& a)
         return VRD5300_ERR_ANSWER_TOO_SHORT;
     if (a[NEGATIVE_MARK_SD2] == NEGATIVE_MARK)
         return VRD5300_ERR_NEGATIVE_ANSWER;
+    return VRD5300_OK;
+}
+
+VRD5300_Result_t KSR_api::decodeU16(const KSR_Bytes& a, uint16_t* v)
+{
+    if (!commandAuxiliaryKSR::fieldInside(a, FIELD, 2))
+        return VRD5300_ERR_ANSWER_TOO_SHORT;
+    *v = commandAuxiliaryKSR::reverseBitShift8To16(a, FIELD);
     return VRD5300_OK;
 }

@@ -50,14 +50,6 @@ VRD5300_Result_t KSR_api::readFloat(VRD5300Handle* h, float* v, const KSR_Bytes&
     });
 }
 
-VRD5300_Result_t KSR_api::decodeU16(const KSR_Bytes& a, uint16_t* v)
-{
-    if (!inside(a, {{FIELD, 2}}))
-        return VRD5300_ERR_ANSWER_TOO_SHORT;
-    *v = Pack::reverseBitShift8To16(a, FIELD);
-    return VRD5300_OK;
-}
-
 VRD5300_Result_t KSR_api::readU16(VRD5300Handle* h, uint16_t* v, const KSR_Bytes& request, uint32_t t)
 {
     return runCommand(h, {v}, request, t, [v](const KSR_Bytes& a) { return decodeU16(a, v); });

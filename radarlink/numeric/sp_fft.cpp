@@ -4,7 +4,6 @@
 
 struct sp_fft_handle {
     kiss_fft_cfg cfg;
-    int32_t points;
 };
 
 int32_t sp_fft_init_complex(sp_fft_handle** out, int32_t points, int32_t inverse)
@@ -22,7 +21,6 @@ int32_t sp_fft_init_complex(sp_fft_handle** out, int32_t points, int32_t inverse
         delete h;
         return 1;
     }
-    h->points = points;
     *out = h;
     return 0;
 }

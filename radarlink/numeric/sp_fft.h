@@ -12,7 +12,7 @@ extern "C" {
 /* One complex value: real part r, imaginary part i (float32 pair). */
 typedef kiss_fft_cpx sp_fft_complex;
 
-/* Opaque: the KISS FFT configuration and its number of points. */
+/* Opaque: the KISS FFT configuration. */
 typedef struct sp_fft_handle sp_fft_handle;
 
 /* All return 0 on success and 1 on a null argument or a failed allocation. */

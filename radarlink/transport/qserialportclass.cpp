@@ -1,7 +1,5 @@
 #include "qserialportclass.h"
 
-#include "ResultGuard.h"
-
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QSerialPort>
@@ -31,6 +29,19 @@ public:
     ~SlotTurn() { m_worker->handOver(); }
     SlotTurn(const SlotTurn&) = delete;
     SlotTurn& operator=(const SlotTurn&) = delete;
+
+    // The caller is blocked until the slot returns, and nothing may escape
+    // into this thread's event loop: what throws inside (memory, a port
+    // object that cannot be had) answers with `onFailure`.
+    template <class Work>
+    static void answer(VRD5300_Result_t* result, VRD5300_Result_t onFailure, Work work) noexcept
+    {
+        try {
+            *result = work();
+        } catch (...) {
+            *result = onFailure;
+        }
+    }
 
 private:
     qserialportclass* m_worker;
@@ -124,12 +135,10 @@ void qserialportclass::slotPortError()
             this, [this] { lineLost(); }, Qt::QueuedConnection);
 }
 
-// Each slot answers a caller that is blocked until it returns: it must return,
-// with a failure code when something inside throws.
 void qserialportclass::slotInitSerialPort(const QString& Port, quint32 Baudrate, VRD5300_Result_t* result)
 {
     const SlotTurn turn(this);
-    *result = guardedResult(VRD5300_ERR_PORT_OPEN_FAILED, [&] { return openPort(Port, Baudrate); });
+    SlotTurn::answer(result, VRD5300_ERR_PORT_OPEN_FAILED, [&] { return openPort(Port, Baudrate); });
 }
 
 VRD5300_Result_t qserialportclass::openPort(const QString& Port, quint32 Baudrate)
@@ -227,7 +236,7 @@ void qserialportclass::slotSendAndRead(const KSR_Bytes& command, KSR_Bytes* syst
                                        VRD5300_Result_t* result)
 {
     const SlotTurn turn(this);
-    *result = guardedResult(VRD5300_ERR_NO_VALID_ANSWER, [&] { return sendAndRead(command, systemAnswer, timeoutMs); });
+    SlotTurn::answer(result, VRD5300_ERR_NO_VALID_ANSWER, [&] { return sendAndRead(command, systemAnswer, timeoutMs); });
 }
 
 VRD5300_Result_t qserialportclass::sendAndRead(const KSR_Bytes& command, KSR_Bytes* systemAnswer, quint32 timeoutMs)
