@@ -1,7 +1,7 @@
-// The four raw-data algorithms through their exported entry points, over an
-// in-process stand-in of the exchange. Expected values come from an exact DFT
+// The four raw-data algorithms through their exported entry points, over the
+// fake of the library's other functions. Expected values come from an exact DFT
 // computed here or from the tone's construction.
-#include "FakeExchange.h"
+#include "FakeRadarlink.h"
 #include "IQImbalance.h"
 #include "ToneRecord.h"
 
@@ -124,10 +124,51 @@ double floorFor(double amplitude, double snrDb)
 
 } // namespace
 
+// The exchanges the fake saw, in the form the assertions use: "raw <address>
+// <timeout>", "setF32 <id> <value> <address> <timeout>", "getF32 <id>
+// <address> <timeout>", "setUI16 ..." and "getUI16 ..."; a parameter
+// command outside the flash-backed engineering keys says so at its end.
+QStringList rawCalls()
+{
+    QStringList calls;
+    for (const FakeRadarlink::Call& c : FakeRadarlink::instance().callLog()) {
+        if (c.function == QLatin1String("getRawData"))
+            calls << QString("raw %1 %2").arg(c.args.at(0).toInt()).arg(c.timeoutMs);
+    }
+    return calls;
+}
+
+QStringList parameterCalls()
+{
+    static const QHash<QString, QString> names{{"setParameterF32", "setF32"}, {"getParameterF32", "getF32"},
+                                               {"setParameterUI16", "setUI16"}, {"getParameterUI16", "getUI16"}};
+    QStringList calls;
+    for (const FakeRadarlink::Call& c : FakeRadarlink::instance().callLog()) {
+        const auto name = names.constFind(c.function);
+        if (name == names.constEnd())
+            continue;
+        // location, module, parameter, the value of a write, device address
+        QString call = *name + QString(" %1").arg(c.args.at(2).toInt());
+        if (c.function.startsWith(QLatin1String("set")))
+            call += c.function.endsWith(QLatin1String("F32")) ? QString(" %1").arg(c.args.at(3).toDouble(), 0, 'g', 9)
+                                                             : QString(" %1").arg(uint(c.args.at(3).toDouble()));
+        call += QString(" %1 %2").arg(c.args.last().toInt()).arg(c.timeoutMs);
+        if (c.args.at(0).toInt() != VRD5300_SAVE_LOCATION_EEPROM || c.args.at(1).toInt() != MODULE_ENGINEERING)
+            call += QString(" at location %1 of module %2").arg(c.args.at(0).toInt()).arg(c.args.at(1).toInt());
+        calls << call;
+    }
+    return calls;
+}
+
+QString key(int parameter)
+{
+    return FakeRadarlink::parameterKey(parameter);
+}
+
 class TestRawAlgorithms : public QObject {
     Q_OBJECT
 
-    FakeExchange& fake = FakeExchange::instance();
+    FakeRadarlink& fake = FakeRadarlink::instance();
 
     VRD5300_Result_t calibrate(uint16_t bin, float out[4], uint8_t address = 100)
     {
@@ -141,7 +182,7 @@ private slots:
 
     void measurementKnownTone()
     {
-        fake.records = {toneRecord(tone(1000, 10))};
+        fake.setRawDataQueue({toneRecord(tone(1000, 10))});
         VRD5300_FskAmpNoisePhase i = kUntouched, q = kUntouched, c = kUntouched;
         QCOMPARE(VRD5300_measureFskAmplitudeNoisePhaseOffline(kHandle, 10, &i, &q, &c, 100, 500), VRD5300_OK);
         QCOMPARE(int(c.peakBin), 10);
@@ -151,8 +192,8 @@ private slots:
         const double sixDbLower = 20.0 * std::log10(500.0);
         QVERIFY(std::abs(i.amplitude - sixDbLower) < 0.01);
         QVERIFY(std::abs(q.amplitude - sixDbLower) < 0.01);
-        QCOMPARE(fake.rawCalls, QStringList{"raw 100 500"});
-        QVERIFY(fake.parameterCalls.isEmpty());
+        QCOMPARE(rawCalls(), QStringList{"raw 100 500"});
+        QVERIFY(parameterCalls().isEmpty());
     }
 
     void measurementMatchesExactDft_data()
@@ -178,7 +219,7 @@ private slots:
         QFETCH(double, floorAmplitude);
         QFETCH(int, bin);
         const VRD5300_RawData_t record = toneRecord(tone(amplitude, toneBin, 1.0, 0.0, floorAmplitude));
-        fake.records = {record};
+        fake.setRawDataQueue({record});
         VRD5300_FskAmpNoisePhase got[3] = {kUntouched, kUntouched, kUntouched};
         QCOMPARE(VRD5300_measureFskAmplitudeNoisePhaseOffline(kHandle, uint16_t(bin), &got[0], &got[1], &got[2], 100, 500),
                  VRD5300_OK);
@@ -217,7 +258,7 @@ private slots:
         ToneBlock flat = tone(0, 10);
         flat.offsetI = 123;
         flat.offsetQ = -45;
-        fake.records = {toneRecord(flat)};
+        fake.setRawDataQueue({toneRecord(flat)});
         VRD5300_FskAmpNoisePhase r[3] = {kUntouched, kUntouched, kUntouched};
         QCOMPARE(VRD5300_measureFskAmplitudeNoisePhaseOffline(kHandle, uint16_t(bin), &r[0], &r[1], &r[2], 100, 500),
                  VRD5300_OK);
@@ -236,17 +277,16 @@ private slots:
         QCOMPARE(VRD5300_measureFskAmplitudeNoisePhaseOffline(kHandle, 10, nullptr, &q, &c, 100, 500), VRD5300_ERR_INVALID_ARGUMENT);
         QCOMPARE(VRD5300_measureFskAmplitudeNoisePhaseOffline(kHandle, 10, &i, nullptr, &c, 100, 500), VRD5300_ERR_INVALID_ARGUMENT);
         QCOMPARE(VRD5300_measureFskAmplitudeNoisePhaseOffline(kHandle, 10, &i, &q, nullptr, 100, 500), VRD5300_ERR_INVALID_ARGUMENT);
-        QCOMPARE(fake.rawReads, 0);
+        QCOMPARE(fake.count("getRawData"), 0);
 
-        fake.records = {toneRecord(tone(1000, 10), 100)};
+        fake.setRawDataQueue({toneRecord(tone(1000, 10), 100)});
         QCOMPARE(VRD5300_measureFskAmplitudeNoisePhaseOffline(kHandle, 10, &i, &q, &c, 100, 500), VRD5300_ERR_CALIBRATION_FAILED);
 
         // A failed read is returned as it is, without a retry.
-        fake.records = {toneRecord(tone(1000, 10))};
-        fake.failingRawReads = 1;
-        fake.rawFailure = VRD5300_ERR_NEGATIVE_ANSWER;
+        fake.setRawDataQueue({toneRecord(tone(1000, 10))});
+        fake.failNext("getRawData", VRD5300_ERR_NEGATIVE_ANSWER, 1);
         QCOMPARE(VRD5300_measureFskAmplitudeNoisePhaseOffline(kHandle, 10, &i, &q, &c, 100, 500), VRD5300_ERR_NEGATIVE_ANSWER);
-        QCOMPARE(fake.rawReads, 2);
+        QCOMPARE(fake.count("getRawData"), 2);
         QVERIFY(untouched(i) && untouched(q) && untouched(c));
     }
 
@@ -274,17 +314,17 @@ private slots:
         QFETCH(double, errorFb);
         QFETCH(int, bin);
         QFETCH(int, address);
-        fake.records = {toneRecord(tone(8000, 10, ratioFa, errorFa), tone(8000, 10, ratioFb, errorFb))};
+        fake.setRawDataQueue({toneRecord(tone(8000, 10, ratioFa, errorFa), tone(8000, 10, ratioFb, errorFb))});
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(calibrate(uint16_t(bin), out, uint8_t(address)), VRD5300_OK);
         const double expected[4] = {std::cos(errorFa) / ratioFa, -std::sin(errorFa) / ratioFa,
                                     std::cos(errorFb) / ratioFb, -std::sin(errorFb) / ratioFb};
         for (int i = 0; i < 4; ++i)
             QVERIFY2(std::abs(out[i] - expected[i]) < 1e-3, qPrintable(QString("%1: %2 vs %3").arg(i).arg(out[i]).arg(expected[i])));
-        QCOMPARE(fake.rawReads, 10);
-        QCOMPARE(fake.rawCalls.first(), QString("raw %1 500").arg(address));
-        QCOMPARE(fake.parameterCalls, expectedCorrectionWrites(out, address));
-        QCOMPARE(fake.store[PARAM_IQ_IMBALANCE_CALIBRATED], 1u);
+        QCOMPARE(fake.count("getRawData"), 10);
+        QCOMPARE(rawCalls().first(), QString("raw %1 500").arg(address));
+        QCOMPARE(parameterCalls(), expectedCorrectionWrites(out, address));
+        QCOMPARE(fake.value(key(PARAM_IQ_IMBALANCE_CALIBRATED)), 1.0);
     }
 
     void calibrationMirrorRule_data()
@@ -303,14 +343,14 @@ private slots:
         QFETCH(double, toneBin);
         QFETCH(int, bin);
         QFETCH(int, result);
-        fake.records = {toneRecord(tone(8000, toneBin, 1.1, 0.1))};
+        fake.setRawDataQueue({toneRecord(tone(8000, toneBin, 1.1, 0.1))});
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(int(calibrate(uint16_t(bin), out)), result);
         if (result == 0) {
             QVERIFY(std::abs(out[0] - std::cos(0.1) / 1.1) < 1e-3);
             QVERIFY(std::abs(out[1] + std::sin(0.1) / 1.1) < 1e-3);
         } else {
-            QVERIFY(fake.parameterCalls.isEmpty());
+            QVERIFY(parameterCalls().isEmpty());
             QCOMPARE(out[0], -9.0f);
         }
     }
@@ -341,10 +381,10 @@ private slots:
         const double a = 8000;
         const ToneBlock fa = tone(a, 10, std::pow(10.0, (faI - faQ) / 20.0), 0.0, floorFor(a, faQ));
         const ToneBlock fb = tone(a, 10, std::pow(10.0, (fbI - fbQ) / 20.0), 0.0, floorFor(a, fbQ));
-        fake.records = {toneRecord(fa, fb)};
+        fake.setRawDataQueue({toneRecord(fa, fb)});
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(int(calibrate(10, out)), result);
-        QCOMPARE(fake.parameterCalls.isEmpty(), result != 0);
+        QCOMPARE(parameterCalls().isEmpty(), result != 0);
     }
 
     void calibrationPhaseLimits_data()
@@ -362,7 +402,7 @@ private slots:
         QFETCH(double, errorFa);
         QFETCH(double, errorFb);
         QFETCH(int, result);
-        fake.records = {toneRecord(tone(8000, 10, 1.0, errorFa * kPi / 180), tone(8000, 10, 1.0, errorFb * kPi / 180))};
+        fake.setRawDataQueue({toneRecord(tone(8000, 10, 1.0, errorFa * kPi / 180), tone(8000, 10, 1.0, errorFb * kPi / 180))});
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(int(calibrate(10, out)), result);
     }
@@ -371,11 +411,11 @@ private slots:
     {
         // Fb carries its tone at the negative frequency: its phase difference
         // has the other sign.
-        fake.records = {toneRecord(tone(8000, 10), tone(8000, -10))};
+        fake.setRawDataQueue({toneRecord(tone(8000, 10), tone(8000, -10))});
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(calibrate(10, out), VRD5300_ERR_CALIBRATION_FAILED);
-        QVERIFY(fake.parameterCalls.isEmpty());
-        QCOMPARE(fake.rawReads, 10);
+        QVERIFY(parameterCalls().isEmpty());
+        QCOMPARE(fake.count("getRawData"), 10);
     }
 
     void correctionsFromMeanDifferences_data()
@@ -419,11 +459,11 @@ private slots:
 
     void calibrationDifferentPeakBins()
     {
-        fake.records = {toneRecord(tone(8000, 10), tone(8000, 11))};
+        fake.setRawDataQueue({toneRecord(tone(8000, 10), tone(8000, 11))});
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(calibrate(10, out), VRD5300_ERR_CALIBRATION_FAILED);
-        QCOMPARE(fake.rawReads, 1);
-        QVERIFY(fake.parameterCalls.isEmpty());
+        QCOMPARE(fake.count("getRawData"), 1);
+        QVERIFY(parameterCalls().isEmpty());
     }
 
     void calibrationReadBack_data()
@@ -440,13 +480,13 @@ private slots:
         QFETCH(int, parameter);
         QFETCH(float, change);
         QFETCH(int, result);
-        fake.records = {toneRecord(tone(8000, 10, 1.2, 0.1))};
-        fake.alterF32[parameter] = change;
+        fake.setRawDataQueue({toneRecord(tone(8000, 10, 1.2, 0.1))});
+        fake.keepOnWrite(key(parameter), [change](double v) { return double(float(v) + change); });
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(int(calibrate(10, out)), result);
         // All four are written and read back in any case; 19 only after a good read-back.
-        QCOMPARE(fake.parameterCalls.size(), result == 0 ? 9 : 8);
-        QCOMPARE(fake.store.count(PARAM_IQ_IMBALANCE_CALIBRATED), size_t(result == 0 ? 1 : 0));
+        QCOMPARE(parameterCalls().size(), result == 0 ? 9 : 8);
+        QCOMPARE(fake.hasValue(key(PARAM_IQ_IMBALANCE_CALIBRATED)), result == 0);
         if (result != 0)
             QCOMPARE(out[0], -9.0f);
     }
@@ -462,11 +502,11 @@ private slots:
     {
         QFETCH(int, parameter);
         QFETCH(int, calls);
-        fake.records = {toneRecord(tone(8000, 10))};
-        fake.failingWrites[parameter] = VRD5300_ERR_NEGATIVE_ANSWER;
+        fake.setRawDataQueue({toneRecord(tone(8000, 10))});
+        fake.refuseWrite(key(parameter), VRD5300_ERR_NEGATIVE_ANSWER);
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(calibrate(10, out), VRD5300_ERR_NEGATIVE_ANSWER);
-        QCOMPARE(fake.parameterCalls.size(), calls);
+        QCOMPARE(parameterCalls().size(), calls);
         QCOMPARE(out[0], -9.0f);
     }
 
@@ -483,24 +523,24 @@ private slots:
         QFETCH(int, failing);
         QFETCH(int, result);
         QFETCH(int, reads);
-        fake.records = {toneRecord(tone(8000, 10))};
-        fake.failingRawReads = failing;
+        fake.setRawDataQueue({toneRecord(tone(8000, 10))});
+        fake.failNext("getRawData", VRD5300_ERR_NO_VALID_ANSWER, failing);
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(int(calibrate(10, out)), result);
-        QCOMPARE(fake.rawReads, reads);
-        QCOMPARE(fake.parameterCalls.isEmpty(), result != 0);
+        QCOMPARE(fake.count("getRawData"), reads);
+        QCOMPARE(parameterCalls().isEmpty(), result != 0);
 
         fake.reset();
-        fake.records = {toneRecord(tone(8000, 10))};
-        fake.failingRawReads = failing;
+        fake.setRawDataQueue({toneRecord(tone(8000, 10))});
+        fake.failNext("getRawData", VRD5300_ERR_NO_VALID_ANSWER, failing);
         VRD5300_IQImbalanceEvaluation_t eval;
         QCOMPARE(int(VRD5300_evaluateIQImbalance(kHandle, 10, 1, 0, 1, 0, &eval, 100, 500)), result);
-        QCOMPARE(fake.rawReads, std::min(reads, 101));
+        QCOMPARE(fake.count("getRawData"), std::min(reads, 101));
     }
 
     void shortRecordsAndNullPointers()
     {
-        fake.records = {toneRecord(tone(8000, 10), 100)};
+        fake.setRawDataQueue({toneRecord(tone(8000, 10), 100)});
         float out[4] = {-9, -9, -9, -9};
         QCOMPARE(calibrate(10, out), VRD5300_ERR_CALIBRATION_FAILED);
         VRD5300_IQImbalanceEvaluation_t eval;
@@ -508,8 +548,8 @@ private slots:
         const VRD5300_IQImbalanceEvaluation_t before = eval;
         QCOMPARE(VRD5300_evaluateIQImbalance(kHandle, 10, 1, 0, 1, 0, &eval, 100, 500), VRD5300_ERR_CALIBRATION_FAILED);
         QVERIFY(std::memcmp(&eval, &before, sizeof eval) == 0);
-        QCOMPARE(fake.rawReads, 2);
-        QVERIFY(fake.parameterCalls.isEmpty());
+        QCOMPARE(fake.count("getRawData"), 2);
+        QVERIFY(parameterCalls().isEmpty());
         QCOMPARE(out[0], -9.0f);
 
         fake.reset();
@@ -521,14 +561,14 @@ private slots:
         }
         QCOMPARE(VRD5300_evaluateIQImbalance(nullptr, 10, 1, 0, 1, 0, &eval, 100, 500), VRD5300_ERR_INVALID_ARGUMENT);
         QCOMPARE(VRD5300_evaluateIQImbalance(kHandle, 10, 1, 0, 1, 0, nullptr, 100, 500), VRD5300_ERR_INVALID_ARGUMENT);
-        QCOMPARE(fake.rawReads, 0);
+        QCOMPARE(fake.count("getRawData"), 0);
     }
 
     // --- IQ-imbalance evaluation ----------------------------------------------
 
     void evaluationWithoutCorrectionChangesNothing()
     {
-        fake.records = {toneRecord(tone(8000, 10, 1.2, 0.1, 40), tone(6000, 10, 0.9, -0.2, 20))};
+        fake.setRawDataQueue({toneRecord(tone(8000, 10, 1.2, 0.1, 40), tone(6000, 10, 0.9, -0.2, 20))});
         VRD5300_IQImbalanceEvaluation_t e;
         QCOMPARE(VRD5300_evaluateIQImbalance(kHandle, 0, 1, 0, 1, 0, &e, 100, 500), VRD5300_OK);
         QCOMPARE(e.peakBin, 10u);
@@ -547,7 +587,7 @@ private slots:
     {
         const double r = 1.2, err = 0.1;
         const VRD5300_RawData_t record = toneRecord(tone(8000, 20, r, err, 40), tone(8000, 20));
-        fake.records = {record};
+        fake.setRawDataQueue({record});
         const float e1 = float(std::cos(err) / r), p1 = float(-std::sin(err) / r);
         VRD5300_IQImbalanceEvaluation_t e;
         QCOMPARE(VRD5300_evaluateIQImbalance(kHandle, 20, e1, p1, 1, 0, &e, 100, 500), VRD5300_OK);
@@ -603,7 +643,7 @@ private slots:
         QFETCH(int, bin);
         QFETCH(int, result);
         QFETCH(int, peakBin);
-        fake.records = {toneRecord(tone(5000, toneBin, 1.0, 0.0, 10))};
+        fake.setRawDataQueue({toneRecord(tone(5000, toneBin, 1.0, 0.0, 10))});
         VRD5300_IQImbalanceEvaluation_t e;
         QCOMPARE(int(VRD5300_evaluateIQImbalance(kHandle, uint16_t(bin), 1, 0, 1, 0, &e, 100, 500)), result);
         QCOMPARE(int(e.peakBin), peakBin);
@@ -615,7 +655,7 @@ private slots:
 
     void evaluationDifferentPeakBins()
     {
-        fake.records = {toneRecord(tone(5000, 10), tone(5000, 11))};
+        fake.setRawDataQueue({toneRecord(tone(5000, 10), tone(5000, 11))});
         VRD5300_IQImbalanceEvaluation_t e;
         QCOMPARE(VRD5300_evaluateIQImbalance(kHandle, 10, 1, 0, 1, 0, &e, 100, 500), VRD5300_ERR_CALIBRATION_FAILED);
     }
@@ -655,15 +695,15 @@ private slots:
         }
         // Samples beyond the count do not take part.
         record.fa[count % 256] = count < 256 ? VRD5300_RawSample_t{9999, 9999} : record.fa[0];
-        fake.records = {record};
+        fake.setRawDataQueue({record});
         int16_t i = 1, q = 1;
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(kHandle, &i, &q, 9, 500), VRD5300_OK);
         QCOMPARE(int(i), refI);
         QCOMPARE(int(q), refQ);
-        QCOMPARE(fake.parameterCalls, (QStringList{QString("setUI16 4 %1 9 1000").arg(uint16_t(refI)),
+        QCOMPARE(parameterCalls(), (QStringList{QString("setUI16 4 %1 9 1000").arg(uint16_t(refI)),
                                                    QString("setUI16 5 %1 9 1000").arg(uint16_t(refQ)),
                                                    "getUI16 4 9 1000", "getUI16 5 9 1000"}));
-        QCOMPARE(fake.rawCalls, QStringList{"raw 9 500"});
+        QCOMPARE(rawCalls(), QStringList{"raw 9 500"});
     }
 
     void blockageRefusals()
@@ -672,12 +712,12 @@ private slots:
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(nullptr, &i, &q, 100, 500), VRD5300_ERR_INVALID_ARGUMENT);
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(kHandle, nullptr, &q, 100, 500), VRD5300_ERR_INVALID_ARGUMENT);
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(kHandle, &i, nullptr, 100, 500), VRD5300_ERR_INVALID_ARGUMENT);
-        QCOMPARE(fake.rawReads, 0);
+        QCOMPARE(fake.count("getRawData"), 0);
 
         // No samples.
         VRD5300_RawData_t record;
         std::memset(&record, 0, sizeof record);
-        fake.records = {record};
+        fake.setRawDataQueue({record});
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(kHandle, &i, &q, 100, 500), VRD5300_ERR_CALIBRATION_FAILED);
 
         // A difference beyond the signed 16-bit range is refused, not wrapped.
@@ -686,19 +726,19 @@ private slots:
             record.fa[n] = VRD5300_RawSample_t{32767, 0};
             record.fb[n] = VRD5300_RawSample_t{-32768, 0};
         }
-        fake.records = {record};
+        fake.setRawDataQueue({record});
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(kHandle, &i, &q, 100, 500), VRD5300_ERR_CALIBRATION_FAILED);
         for (int n = 0; n < 256; ++n)
             record.fa[n] = VRD5300_RawSample_t{0, -32768}, record.fb[n] = VRD5300_RawSample_t{0, 1};
-        fake.records = {record};
+        fake.setRawDataQueue({record});
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(kHandle, &i, &q, 100, 500), VRD5300_ERR_CALIBRATION_FAILED);
-        QVERIFY(fake.parameterCalls.isEmpty());
+        QVERIFY(parameterCalls().isEmpty());
 
         // A failed read is returned at once, without a retry.
-        fake.failingRawReads = 5;
-        const int reads = fake.rawReads;
+        fake.failNext("getRawData", VRD5300_ERR_NO_VALID_ANSWER, 5);
+        const int reads = fake.count("getRawData");
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(kHandle, &i, &q, 100, 500), VRD5300_ERR_NO_VALID_ANSWER);
-        QCOMPARE(fake.rawReads, reads + 1);
+        QCOMPARE(fake.count("getRawData"), reads + 1);
         QCOMPARE(int(i), 1);
         QCOMPARE(int(q), 2);
     }
@@ -710,21 +750,21 @@ private slots:
         record.nrOfSamples = 256;
         for (int n = 0; n < 256; ++n)
             record.fa[n] = VRD5300_RawSample_t{-5, 3};
-        fake.records = {record};
-        fake.alterUI16[PARAM_BLOCKAGE_STATIC_REF_Q] = 4;
+        fake.setRawDataQueue({record});
+        fake.keepOnWrite(key(PARAM_BLOCKAGE_STATIC_REF_Q), [](double) { return 4.0; });
         int16_t i = 1, q = 2;
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(kHandle, &i, &q, 100, 500), VRD5300_ERR_CALIBRATION_FAILED);
         QCOMPARE(int(i), 1);
         QCOMPARE(int(q), 2);
-        QCOMPARE(fake.store[PARAM_BLOCKAGE_STATIC_REF_I], 0xFFFBu);
-        QCOMPARE(fake.parameterCalls.size(), 4);
+        QCOMPARE(fake.value(key(PARAM_BLOCKAGE_STATIC_REF_I)), double(0xFFFBu));
+        QCOMPARE(parameterCalls().size(), 4);
 
         fake.reset();
-        fake.records = {record};
-        fake.failingWrites[PARAM_BLOCKAGE_STATIC_REF_Q] = VRD5300_ERR_NO_VALID_ANSWER;
+        fake.setRawDataQueue({record});
+        fake.refuseWrite(key(PARAM_BLOCKAGE_STATIC_REF_Q), VRD5300_ERR_NO_VALID_ANSWER);
         QCOMPARE(VRD5300_calibrateBlockageStaticReferences(kHandle, &i, &q, 100, 500), VRD5300_ERR_NO_VALID_ANSWER);
-        QCOMPARE(fake.parameterCalls, (QStringList{"setUI16 4 65531 100 1000", "setUI16 5 3 100 1000"}));
-        QCOMPARE(fake.store[PARAM_BLOCKAGE_STATIC_REF_I], 0xFFFBu);
+        QCOMPARE(parameterCalls(), (QStringList{"setUI16 4 65531 100 1000", "setUI16 5 3 100 1000"}));
+        QCOMPARE(fake.value(key(PARAM_BLOCKAGE_STATIC_REF_I)), double(0xFFFBu));
         QCOMPARE(int(i), 1);
     }
 };

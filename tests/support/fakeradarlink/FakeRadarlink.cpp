@@ -22,10 +22,12 @@ void FakeRadarlink::reset()
     m_failCall.clear();
     m_delays.clear();
     m_values.clear();
+    m_kept.clear();
+    m_refused.clear();
     m_counts.clear();
     m_calls.clear();
     m_targets = {};
-    m_raw = {};
+    m_raw = {VRD5300_RawData_t {}};
     m_maxRunning = m_running;
 }
 
@@ -65,6 +67,40 @@ double FakeRadarlink::value(const QString& key) const
     return m_values.value(key, 0.0);
 }
 
+bool FakeRadarlink::hasValue(const QString& key) const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_values.contains(key);
+}
+
+QString FakeRadarlink::parameterKey(int id)
+{
+    return QStringLiteral("Parameter.") + QString::number(id);
+}
+
+void FakeRadarlink::keepOnWrite(const QString& key, std::function<double(double)> kept)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_kept[key] = std::move(kept);
+}
+
+void FakeRadarlink::refuseWrite(const QString& key, int code)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_refused[key] = code;
+}
+
+int FakeRadarlink::store(const QString& key, double value)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto refused = m_refused.constFind(key);
+    if (refused != m_refused.constEnd())
+        return *refused;
+    const auto kept = m_kept.constFind(key);
+    m_values[key] = kept != m_kept.constEnd() ? (*kept)(value) : value;
+    return 0;
+}
+
 void FakeRadarlink::setTargetList(const VRD5300_TargetList_t& list)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -79,28 +115,57 @@ VRD5300_TargetList_t FakeRadarlink::targetList() const
 
 void FakeRadarlink::setRawData(const VRD5300_RawData_t& data)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    m_raw = data;
+    setRawDataQueue({data});
 }
 
-VRD5300_RawData_t FakeRadarlink::rawData() const
+void FakeRadarlink::setRawDataQueue(const QVector<VRD5300_RawData_t>& records)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_raw;
+    m_raw.assign(records.begin(), records.end());
+}
+
+VRD5300_RawData_t FakeRadarlink::nextRawData()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_raw.empty())
+        return {};
+    const VRD5300_RawData_t next = m_raw.front();
+    if (m_raw.size() > 1)
+        m_raw.pop_front();
+    return next;
+}
+
+QStringList FakeRadarlink::texts(const QVector<Call>& calls)
+{
+    QStringList texts;
+    for (const Call& call : calls) {
+        QStringList args;
+        for (const QVariant& a : call.args)
+            args << (a.userType() == QMetaType::QString ? a.toString() : QString::number(a.toDouble()));
+        texts << call.function + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return texts;
 }
 
 QStringList FakeRadarlink::calls() const
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_calls;
+    return texts(callLog());
 }
 
 QStringList FakeRadarlink::takeCalls()
 {
+    QVector<Call> taken;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        taken.swap(m_calls);
+    }
+    return texts(taken);
+}
+
+QVector<FakeRadarlink::Call> FakeRadarlink::callLog() const
+{
     const std::lock_guard<std::mutex> lock(m_mutex);
-    QStringList calls;
-    calls.swap(m_calls);
-    return calls;
+    return m_calls;
 }
 
 int FakeRadarlink::count(const QString& function) const
@@ -128,13 +193,13 @@ VRD5300Handle* FakeRadarlink::handle()
     return &h;
 }
 
-int FakeRadarlink::enter(const QString& function, const QString& args)
+int FakeRadarlink::enter(const QString& function, const QVariantList& args, qint64 timeoutMs)
 {
     int delay = 0;
     int rc = 0;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls << function + QLatin1Char('(') + args + QLatin1Char(')');
+        m_calls.append(Call {function, args, timeoutMs});
         m_counts[function] += 1;
         m_maxRunning = qMax(m_maxRunning, ++m_running);
         delay = m_delays.value(function);
