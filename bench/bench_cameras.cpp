@@ -142,7 +142,7 @@ void benchNetworkCamera()
         ffmpegNetworkCamera client;
         if (!client.openStream(server.url()))
             continue;
-        while (client.copyPicture(1000).isNull() && clock.elapsed() < 10000)
+        while (client.copyPicture().isNull() && clock.elapsed() < 10000)
             client.captureFrame();
         ms.push_back(clock.nsecsElapsed() / 1e6);
     }

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "CameraDockFit.h"
 #include "cameras/myCamera.h"
 #include "cameras/qVideoDecoder.h"
 #include "cameras/videolabelclass.h"
@@ -26,6 +27,7 @@ void MainWindow::setUpCameraDock()
     // The display takes the panel's place during playback only.
     display->hide();
     videoDecoder->hide();
+    new CameraDockFit(this, ui->dockCamera, cameraPanel->pictureArea());
 }
 
 void MainWindow::showPlaybackVideo(bool shown)

@@ -1,6 +1,6 @@
 #include "ffmpegNetworkCamera.h"
 #include "ffmpegQuiet.h"
-#include "lockWithin.h"
+#include "steadyClock.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -22,14 +22,6 @@ constexpr int kStreamInfoPauseMs = 500;
 constexpr int kReconnectPauseMs = 4000;
 constexpr int kMaxPacketsPerCapture = 20;
 constexpr int kRgbAlignment = 32;
-
-qint64 nowMs()
-{
-    static QElapsedTimer clock;
-    static std::once_flag started;
-    std::call_once(started, [] { clock.start(); });
-    return clock.elapsed();
-}
 
 // The stream address with its credentials never goes to the debug stream.
 void say(const char* text)
@@ -61,7 +53,7 @@ int ffmpegNetworkCamera::interruptCallback(void* opaque)
     auto* self = static_cast<ffmpegNetworkCamera*>(opaque);
     if (self->abortRequest)
         return 1;
-    const qint64 elapsed = nowMs() - self->phaseStartMs;
+    const qint64 elapsed = steadyMs() - self->phaseStartMs;
     switch (self->phase) {
     case Reading:
         if (elapsed > kReadLimitMs) {
@@ -95,7 +87,6 @@ void ffmpegNetworkCamera::release()
     av_frame_free(&decodedFrame);
     av_frame_free(&rgbFrame);
     av_freep(&rgbBuffer);
-    pictureReady = false;
     codec = nullptr;
     videoStreamIndex = -1;
 }
@@ -103,6 +94,8 @@ void ffmpegNetworkCamera::release()
 bool ffmpegNetworkCamera::fail(const char* text)
 {
     say(text);
+    if (abortRequest)
+        lastFailure = Cancelled;
     opened = false;
     return false;
 }
@@ -131,7 +124,6 @@ bool ffmpegNetworkCamera::preparePicture(int pictureWidth, int pictureHeight, in
     if (size < 0)
         return fail("FFMPEG: av_image_get_buffer_size error");
     av_freep(&rgbBuffer);
-    pictureReady = false;
     rgbBuffer = static_cast<unsigned char*>(av_malloc(size));
     if (!rgbBuffer)
         return fail("FFMPEG: NULL Buffer");
@@ -159,6 +151,7 @@ bool ffmpegNetworkCamera::openStream(QString streamUrl)
 {
     release();
     url = streamUrl;
+    lastFailure = NoAnswer;
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "fflags", "nobuffer", 0);
@@ -176,15 +169,19 @@ bool ffmpegNetworkCamera::openStream(QString streamUrl)
     formatContext->interrupt_callback.opaque = this;
     formatContext->flags |= AVFMT_FLAG_NONBLOCK | AVFMT_FLAG_IGNDTS;
 
-    const qint64 openStart = nowMs();
+    const qint64 openStart = steadyMs();
     phaseStartMs = openStart;
     phase = Opening;
     int result = avformat_open_input(&formatContext, url.toUtf8().constData(), nullptr, &options);
     phase = Idle;
     av_dict_free(&options);
     qDebug().noquote() << "Open network camera " + QString::number(result);
-    if (result < 0)
+    if (result < 0) {
+        lastFailure = openFailure(result);
         return fail("FFMPEG: Can not open this file");  // the input freed the context
+    }
+    // From here on the camera has answered: what fails is its picture.
+    lastFailure = NoPicture;
 
     say("Find stream...");
     formatContext->max_analyze_duration = 0;
@@ -221,8 +218,25 @@ bool ffmpegNetworkCamera::openStream(QString streamUrl)
         return fail("FFMPEG: Unable to open codec");
 
     say("FFMPEG: initial successful");
+    lastFailure = NoFailure;
     opened = true;
     return true;
+}
+
+ffmpegNetworkCamera::Failure ffmpegNetworkCamera::openFailure(int result) const
+{
+    if (abortRequest)
+        return Cancelled;
+    switch (result) {
+    case AVERROR_HTTP_UNAUTHORIZED:
+    case AVERROR_HTTP_FORBIDDEN:
+        return RefusedLogin;
+    case AVERROR_HTTP_NOT_FOUND:
+        return NoStreamThere;
+    default:
+        // Refused, unreachable, timed out, or an answer that is no RTSP.
+        return NoAnswer;
+    }
 }
 
 bool ffmpegNetworkCamera::captureFrame()
@@ -240,21 +254,27 @@ bool ffmpegNetworkCamera::captureFrame()
     AVPacket* packet = av_packet_alloc();
     if (!packet)
         return true;
-    const std::lock_guard<std::mutex> lock(mutex);
     struct PacketGuard {
         AVPacket*& p;
         ~PacketGuard() { av_packet_free(&p); }
     } packetGuard {packet};
 
     for (int count = 1;; ++count) {
-        phaseStartMs = nowMs();
+        phaseStartMs = steadyMs();
         phase = Reading;
         const int result = av_read_frame(formatContext, packet);
         phase = Idle;
         if (result == AVERROR(EAGAIN))
             return true;  // nothing there yet; the stream is fine
         if (result < 0) {
-            if (abortRequest || !pauseUnlessAborted(kReconnectPauseMs))
+            if (abortRequest)
+                return true;
+            reconnecting = true;
+            struct Reconnected {
+                std::atomic<bool>& flag;
+                ~Reconnected() { flag = false; }
+            } reconnected {reconnecting};
+            if (!pauseUnlessAborted(kReconnectPauseMs))
                 return true;
             say("Trying to Reconnect...");
             return openStream(url);
@@ -274,9 +294,29 @@ bool ffmpegNetworkCamera::captureFrame()
         }
         sws_scale(swsContext, decodedFrame->data, decodedFrame->linesize, 0, decodedFrame->height, rgbFrame->data,
                   rgbFrame->linesize);
-        pictureReady = true;
+        // Rows are read with the buffer's own stride, which is padded.
+        publish(QImage(rgbBuffer, swsWidth, swsHeight, rgbFrame->linesize[0], QImage::Format_RGB888).copy());
         return true;
     }
+}
+
+void ffmpegNetworkCamera::publish(const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    const qint64 now = steadyMs();
+    QImage previous;  // freed after the lock is given back
+    const std::lock_guard<std::mutex> lock(mutex);
+    previous.swap(latest.image);
+    latest.image = picture;
+    ++latest.number;
+    latest.takenMs = now;
+}
+
+ffmpegNetworkCamera::Picture ffmpegNetworkCamera::newest() const
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return latest;
 }
 
 QSize ffmpegNetworkCamera::getPictureSize() const
@@ -284,15 +324,4 @@ QSize ffmpegNetworkCamera::getPictureSize() const
     if (!opened)
         return QSize(640, 480);
     return QSize(width, height);
-}
-
-QImage ffmpegNetworkCamera::copyPicture(int timeoutMs)
-{
-    if (!lockWithin(mutex, timeoutMs))
-        return QImage();
-    const std::lock_guard<std::mutex> lock(mutex, std::adopt_lock);
-    if (!pictureReady || !rgbBuffer || !rgbFrame)
-        return QImage();
-    // Rows are read with the buffer's own stride, which is padded.
-    return QImage(rgbBuffer, swsWidth, swsHeight, rgbFrame->linesize[0], QImage::Format_RGB888).copy();
 }

@@ -1,26 +1,34 @@
 #include "ffmpegPicture.h"
 #include "ffmpegNetworkCamera.h"
-#include "lockWithin.h"
+#include "lostCameraPicture.h"
+#include "steadyClock.h"
 
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 
 namespace {
 constexpr int kRefreshMs = 30;
-constexpr int kLockWaitMs = 1000;
+// Every 700 ms without a new picture count as one slow refresh ...
 constexpr qint64 kSlowRefreshMs = 700;
-constexpr int kStallsBeforeStop = 9;  // the tenth slow refresh in a row stops the stream
+// ... and the tenth in a row stops the stream.
+constexpr int kStallsBeforeStop = 9;
+// A picture older than this is no longer shown as live.
+constexpr qint64 kLostAfterMs = 1000;
 }
 
-ffmpegPicture::ffmpegPicture(QWidget* parent, QSize initialSize) : QWidget(parent), label(new QLabel(this))
+ffmpegPicture::ffmpegPicture(QWidget* parent, QSize initialSize)
+    : QWidget(parent), label(new QLabel(this)), status(new QLabel(this))
 {
     resize(initialSize);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label, 0, 0);
+    layout->addWidget(status, 1, 0);
+    layout->setRowStretch(0, 1);
     label->setAlignment(Qt::AlignCenter);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    status->setAlignment(Qt::AlignCenter);
+    status->hide();
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     targetSize = label->size();
     refreshTimer.setInterval(kRefreshMs);
@@ -34,17 +42,20 @@ void ffmpegPicture::setSource(ffmpegNetworkCamera* source)
     stream = source;
     targetSize = label->size();
     stalls = 0;
-    if (stream)
+    shownNumber = 0;
+    lastProgressMs = steadyMs();
+    if (stream) {
+        lost = false;
+        showStatus(QString());
         refreshTimer.start();
-    else
+    } else {
         refreshTimer.stop();
+    }
 }
 
 QImage ffmpegPicture::currentImage()
 {
-    if (!lockWithin(imageMutex, kLockWaitMs))
-        return QImage();
-    const std::lock_guard<std::mutex> lock(imageMutex, std::adopt_lock);
+    const std::lock_guard<std::mutex> lock(imageMutex);
     return image;
 }
 
@@ -54,7 +65,45 @@ void ffmpegPicture::clear()
         const std::lock_guard<std::mutex> lock(imageMutex);
         image = QImage();
     }
+    lost = false;
     label->clear();
+    showStatus(QString());
+}
+
+void ffmpegPicture::showStatus(const QString& text)
+{
+    status->setText(text);
+    status->setVisible(!text.isEmpty());
+}
+
+void ffmpegPicture::showConnecting()
+{
+    {
+        const std::lock_guard<std::mutex> lock(imageMutex);
+        image = QImage();
+    }
+    lost = false;
+    label->clear();
+    showStatus(cameraConnectingText());
+}
+
+void ffmpegPicture::showConnectionLost()
+{
+    lost = true;
+    showStatus(cameraLostText());
+    const QImage last = currentImage();
+    if (!last.isNull())
+        label->setPixmap(QPixmap::fromImage(
+            lostCameraPicture(last).scaled(targetSize, Qt::KeepAspectRatio, Qt::FastTransformation)));
+}
+
+void ffmpegPicture::showPicture(const QImage& picture)
+{
+    {
+        const std::lock_guard<std::mutex> lock(imageMutex);
+        image = picture;
+    }
+    label->setPixmap(QPixmap::fromImage(picture.scaled(targetSize, Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 void ffmpegPicture::resizeEvent(QResizeEvent* event)
@@ -63,35 +112,50 @@ void ffmpegPicture::resizeEvent(QResizeEvent* event)
     targetSize = label->size();
 }
 
+void ffmpegPicture::countStall(qint64 now)
+{
+    if (now - lastProgressMs <= kSlowRefreshMs)
+        return;
+    lastProgressMs = now;
+    if (stalls < 255)
+        ++stalls;
+    if (stalls > kStallsBeforeStop)
+        emit signalStopNetworkCamera();
+}
+
 void ffmpegPicture::slotRefreshImage()
 {
-    QElapsedTimer refresh;
-    refresh.start();
+    const qint64 now = steadyMs();
     if (!stream) {
         refreshTimer.stop();
         return;
     }
-    if (stream->abortRequested() || !isVisible())
+    if (stream->abortRequested() || !isVisible()) {
+        // Not watched while hidden: a stall counts from when it is seen.
+        lastProgressMs = now;
         return;
-
-    // Waits while a capture holds the client: that is how a stall shows.
-    const QImage picture = stream->copyPicture(kLockWaitMs);
-    if (!picture.isNull()) {
-        {
-            if (lockWithin(imageMutex, kLockWaitMs)) {
-                image = picture;
-                imageMutex.unlock();
-            }
-        }
-        label->setPixmap(QPixmap::fromImage(picture.scaled(targetSize, Qt::KeepAspectRatio, Qt::FastTransformation)));
     }
 
-    if (refresh.elapsed() > kSlowRefreshMs) {
-        if (stalls < 255)
-            ++stalls;
-        if (stalls > kStallsBeforeStop)
-            emit signalStopNetworkCamera();
-    } else {
+    const ffmpegNetworkCamera::Picture newest = stream->newest();
+    if (newest.number != shownNumber && !newest.image.isNull()) {
+        shownNumber = newest.number;
         stalls = 0;
+        lastProgressMs = now;
+        if (lost) {
+            lost = false;
+            showStatus(QString());
+        }
+        showPicture(newest.image);
+        return;
     }
+    if (stream->isReconnecting()) {
+        // The client is reopening the stream within its own time limits.
+        lastProgressMs = now;
+        stalls = 0;
+    } else {
+        countStall(now);
+    }
+    const qint64 sincePicture = newest.number ? now - newest.takenMs : 0;
+    if (!lost && (stream->isReconnecting() || sincePicture > kLostAfterMs))
+        showConnectionLost();
 }

@@ -29,6 +29,8 @@ public:
     int currentMode() const { return mode; }
     camera* localCameraSource() const { return localCamera; }
     networkCamera* networkCameraSource() const { return netCamera; }
+    // Where the camera's picture is shown.
+    QWidget* pictureArea() const;
 
 public slots:
     void slotSetCamera(int index);
@@ -44,9 +46,21 @@ private slots:
 private:
     friend class tst_myCamera;
 
+    // Starts opening the stream; false when its address is refused at once.
     bool connectNetworkCamera(QString url);
     void disconnectNetworkCamera();
     void showButtons(bool shown);
+    bool buttonsShown() const;
+    void onStreamOpened(bool ok, const QString& reason);
+    QString keepPartBeforeSwitch(const QString& fileName, int source);
+
+    // What a failed opening of a camera chosen in the manager goes back to.
+    struct Before {
+        bool restore = false;
+        int mode = LocalCamera;
+        int page = 0;
+        bool buttons = false;
+    } before;
 
     networkCamera* netCamera;
     Ui::myCamera* ui;

@@ -1,6 +1,7 @@
 #include "networkCamera.h"
-#include "ffmpegNetworkCamera.h"
 #include "ffmpegPicture.h"
+#include "lostCameraPicture.h"
+#include "steadyClock.h"
 
 #include <QDebug>
 #include <QFile>
@@ -17,6 +18,8 @@ namespace {
 constexpr int kCaptureMs = 15;
 constexpr int kOpenAttempts = 2;
 constexpr unsigned long kThreadQuitWaitMs = 1000;
+// A picture older than this is not recorded as the camera's: the camera is lost.
+constexpr qint64 kLostAfterMs = 1000;
 }
 
 networkCamera::networkCamera(QObject* parent) : QObject(parent), picture(new ffmpegPicture(nullptr, QSize(320, 240)))
@@ -24,19 +27,32 @@ networkCamera::networkCamera(QObject* parent) : QObject(parent), picture(new ffm
     picture->setSource(nullptr);
     moveToThread(&thread);
     thread.start(QThread::InheritPriority);
-    // Both run in the GUI thread, where the picture lives: the stall watchdog
-    // directly, a loss seen by the capture thread queued.
-    connect(picture, &ffmpegPicture::signalStopNetworkCamera, picture, [this] { slotStopNetworkCamera(); });
+    // All run in the GUI thread, where the picture lives: the stall watchdog
+    // directly, a loss and a new picture seen by the capture thread queued.
+    connect(picture, &ffmpegPicture::signalStopNetworkCamera, picture, [this] {
+        slotStopNetworkCamera();
+        picture->showConnectionLost();
+    });
     connect(this, &networkCamera::signalStreamLost, picture, [this](quint64 number) { onStreamLost(number); });
+    connect(this, &networkCamera::signalNewPicture, picture, &ffmpegPicture::slotRefreshImage);
+    // There from the start: in the panel's network mode every recorded frame
+    // gets a picture, also before a stream has opened.
+    createVideoEncoder();
 }
 
 networkCamera::~networkCamera()
 {
     slotStopNetworkCamera();
-    delete picture;
     // The timer lives in the capture thread: stopped there, before it ends.
-    if (captureTimer && thread.isRunning())
-        QMetaObject::invokeMethod(captureTimer, &QTimer::stop, Qt::BlockingQueuedConnection);
+    // This also waits for an opening there, which has been cancelled and
+    // tells its end to the picture: before the picture goes.
+    if (thread.isRunning()) {
+        if (captureTimer)
+            QMetaObject::invokeMethod(captureTimer, &QTimer::stop, Qt::BlockingQueuedConnection);
+        else
+            QMetaObject::invokeMethod(this, [] {}, Qt::BlockingQueuedConnection);
+    }
+    delete picture;
     if (thread.isRunning()) {
         thread.quit();
         if (!thread.wait(kThreadQuitWaitMs)) {
@@ -45,14 +61,32 @@ networkCamera::~networkCamera()
         }
     }
     delete captureTimer;
+    delete openedClient;
     const std::lock_guard<std::mutex> lock(encoderMutex);
     delete encoder;
 }
 
-void networkCamera::tellCannotConnect()
+QString networkCamera::failureText(ffmpegNetworkCamera::Failure failure)
+{
+    switch (failure) {
+    case ffmpegNetworkCamera::RefusedLogin:
+        return QStringLiteral("The camera refused the user name or password.");
+    case ffmpegNetworkCamera::NoAnswer:
+        return QStringLiteral("The camera did not answer.");
+    case ffmpegNetworkCamera::NoStreamThere:
+        return QStringLiteral("The camera has no stream at this address.");
+    case ffmpegNetworkCamera::NoPicture:
+        return QStringLiteral("The camera answered, but its stream has no picture.");
+    default:
+        return QString();
+    }
+}
+
+void networkCamera::tellCannotConnect(const QString& reason)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Network Camera Manager"),
                     QString::fromUtf8("Can\u00B4t connect to camera!"));
+    box.setInformativeText(reason);
     box.exec();
 }
 
@@ -69,8 +103,8 @@ bool networkCamera::openCameraManager()
 {
 #ifdef VISTREL_CAMERA_MANAGER
     myNetCamDialog manager(nullptr);
-    // Should the manager ever ask for a connection itself, the stream is
-    // still opened in the GUI thread, where the picture lives.
+    // Should the manager ever ask for a connection itself, the opening is
+    // still started from the GUI thread, where the picture lives.
     connect(&manager, &myNetCamDialog::signalTryToConnect, picture,
             [this](QString streamUrl) { slotInitNetworkStream(streamUrl); });
     // exec() shows it: shown before, it would not be modal.
@@ -83,10 +117,7 @@ bool networkCamera::openCameraManager()
         box.exec();
         return false;
     }
-    if (slotInitNetworkStream(manager.streamUrl))
-        return true;
-    tellCannotConnect();
-    return false;
+    return slotInitNetworkStream(manager.streamUrl);
 #else
     qDebug() << "network camera: this build has no camera manager";
     return false;
@@ -96,7 +127,7 @@ bool networkCamera::openCameraManager()
 bool networkCamera::slotInitNetworkStream(QString streamUrl)
 {
     if (QThread::currentThread() != picture->thread()) {
-        qDebug() << "network camera: a stream is opened in the GUI thread only";
+        qDebug() << "network camera: a stream is opened from the GUI thread only";
         return false;
     }
     slotStopNetworkCamera();  // the panel normally has done so already
@@ -105,30 +136,99 @@ bool networkCamera::slotInitNetworkStream(QString streamUrl)
         url.clear();
         return false;
     }
+    const quint64 number = ++openingsStarted;
+    {
+        const std::lock_guard<std::mutex> lock(openingMutex);
+        wantedOpening = number;
+    }
+    openingUrl = streamUrl;
+    opening = true;
+    picture->showConnecting();
+    QMetaObject::invokeMethod(this, [this, streamUrl, number] { openInCameraThread(streamUrl, number); },
+                              Qt::QueuedConnection);
+    return true;
+}
 
+void networkCamera::openInCameraThread(QString streamUrl, quint64 number)
+{
+    ffmpegNetworkCamera::Failure failure = ffmpegNetworkCamera::Cancelled;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         auto* client = new ffmpegNetworkCamera;
-        if (!client->openStream(streamUrl)) {
-            delete client;
-            continue;
-        }
-        url = streamUrl;
         {
-            const std::lock_guard<std::mutex> lock(streamMutex);
-            stream = client;
-            ++streamNumber;
+            const std::lock_guard<std::mutex> lock(openingMutex);
+            if (wantedOpening != number) {
+                delete client;
+                failure = ffmpegNetworkCamera::Cancelled;
+                break;
+            }
+            openingClient = client;
         }
-        streaming = true;
-        picture->setSource(client);
-        picture->update();
-        createVideoEncoder();
-        const QSize size = client->getPictureSize();
-        emit signalSendImageSize(size.width(), size.height());
-        slotSetupNetworkCamera();
-        return true;
+        const bool ok = client->openStream(streamUrl);
+        {
+            const std::lock_guard<std::mutex> lock(openingMutex);
+            openingClient = nullptr;
+            if (ok && wantedOpening == number) {
+                delete openedClient;
+                openedClient = client;
+                failure = ffmpegNetworkCamera::NoFailure;
+                break;
+            }
+        }
+        failure = ok ? ffmpegNetworkCamera::Cancelled : client->failure();
+        delete client;
+        if (failure == ffmpegNetworkCamera::Cancelled)
+            break;
     }
-    url.clear();
-    return false;
+    QMetaObject::invokeMethod(picture, [this, number, failure] { finishOpening(number, failure); },
+                              Qt::QueuedConnection);
+}
+
+void networkCamera::finishOpening(quint64 number, ffmpegNetworkCamera::Failure failure)
+{
+    ffmpegNetworkCamera* client = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(openingMutex);
+        if (wantedOpening != number)
+            return;  // cancelled meanwhile; a client it opened is deleted below or by the next
+        wantedOpening = 0;
+        client = openedClient;
+        openedClient = nullptr;
+    }
+    opening = false;
+    if (!client) {
+        url.clear();
+        picture->showConnectionLost();
+        emit signalStreamOpened(false, failureText(failure));
+        return;
+    }
+    url = openingUrl;
+    {
+        const std::lock_guard<std::mutex> lock(streamMutex);
+        stream = client;
+        ++streamNumber;
+    }
+    streaming = true;
+    picture->setSource(client);
+    picture->update();
+    // The encoder stays: a recording going on goes on into the same video,
+    // its pictures scaled to the size that video was opened with.
+    const QSize size = client->getPictureSize();
+    emit signalSendImageSize(size.width(), size.height());
+    slotSetupNetworkCamera();
+    emit signalStreamOpened(true, QString());
+}
+
+void networkCamera::cancelOpening()
+{
+    {
+        const std::lock_guard<std::mutex> lock(openingMutex);
+        wantedOpening = 0;
+        if (openingClient)
+            openingClient->requestAbort();
+        delete openedClient;
+        openedClient = nullptr;
+    }
+    opening = false;
 }
 
 void networkCamera::slotSetupNetworkCamera()
@@ -153,7 +253,19 @@ void networkCamera::slotCaptureFrame()
         qDebug() << "ffmpeg capture still running";
         return;
     }
-    if (!stream->captureFrame()) {
+    const bool usable = stream->captureFrame();
+    const ffmpegNetworkCamera::Picture taken = stream->newest();
+    bool isNew = false;
+    {
+        const std::lock_guard<std::mutex> newestLock(newestMutex);
+        if (taken.number != newest.number || taken.image.cacheKey() != newest.image.cacheKey()) {
+            newest = taken;
+            isNew = !taken.image.isNull();
+        }
+    }
+    if (isNew)
+        emit signalNewPicture();
+    if (!usable) {
         qDebug() << "Network camera stopped";
         captureTimer->stop();
         emit signalStreamLost(streamNumber);
@@ -167,8 +279,10 @@ void networkCamera::onStreamLost(quint64 number)
         const std::lock_guard<std::mutex> lock(streamMutex);
         same = stream && number == streamNumber;
     }
-    if (same)
-        slotStopNetworkCamera();
+    if (!same)
+        return;
+    slotStopNetworkCamera();
+    picture->showConnectionLost();
 }
 
 void networkCamera::slotStopNetworkCamera()
@@ -178,6 +292,7 @@ void networkCamera::slotStopNetworkCamera()
         QMetaObject::invokeMethod(picture, [this] { slotStopNetworkCamera(); }, Qt::QueuedConnection);
         return;
     }
+    cancelOpening();
     if (!stream)
         return;
     // A capture blocked in a read or a reconnect pause gives up at once ...
@@ -202,17 +317,21 @@ void networkCamera::createVideoEncoder()
     encoder = new qVideoEncoder(nullptr, 640, 480);
     connect(this, &networkCamera::signalSendImageSize, encoder, &qVideoEncoder::slotSetImageSize,
             Qt::DirectConnection);
+    gap = CameraGap();
+    lastEncodeMs = 0;
     if (stream) {
         const QSize size = stream->getPictureSize();
         emit signalSendImageSize(size.width(), size.height());
     }
 }
 
-VideoStopResult networkCamera::slotStopEncoding(QString fileName)
+VideoStopResult networkCamera::slotStopEncoding(QString fileName, CameraGap* cameraGap)
 {
     VideoStopResult result;
     {
         const std::lock_guard<std::mutex> lock(encoderMutex);
+        if (cameraGap)
+            *cameraGap = gap;
         if (!encoder) {
             // Never streamed, so nothing recorded: no older video of that
             // name stays beside the new stream file.
@@ -226,12 +345,36 @@ VideoStopResult networkCamera::slotStopEncoding(QString fileName)
     return result;
 }
 
+// The newest picture of the stream while it is fresh; else the last one,
+// marked as lost (or a blank one), so that the video keeps one picture for
+// every recorded frame.
+QImage networkCamera::pictureToRecord()
+{
+    ffmpegNetworkCamera::Picture taken;
+    {
+        const std::lock_guard<std::mutex> lock(newestMutex);
+        taken = newest;
+    }
+    const qint64 now = steadyMs();
+    const bool fresh = streaming && !taken.image.isNull() && now - taken.takenMs <= kLostAfterMs;
+    if (fresh) {
+        lastEncodeMs = now;
+        return taken.image;
+    }
+    if (lostPicture.isNull() || lostPictureOf != taken.image.cacheKey()) {
+        lostPicture = lostCameraPicture(taken.image);
+        lostPictureOf = taken.image.cacheKey();
+    }
+    ++gap.pictures;
+    if (lastEncodeMs)
+        gap.ms += now - lastEncodeMs;
+    lastEncodeMs = now;
+    return lostPicture;
+}
+
 void networkCamera::slotEncode()
 {
-    if (!streaming)
-        return;
-    image = picture->currentImage();
     const std::lock_guard<std::mutex> lock(encoderMutex);
-    if (encoder)
-        encoder->encodeFrame(image);
+    image = pictureToRecord();
+    encoder->encodeFrame(image);
 }

@@ -28,7 +28,7 @@ QImage firstPicture(ffmpegNetworkCamera& client, int withinMs = 10000)
     while (!deadline.hasExpired()) {
         if (!client.captureFrame())
             return QImage();
-        const QImage picture = client.copyPicture(1000);
+        const QImage picture = client.copyPicture();
         if (!picture.isNull())
             return picture;
     }
@@ -42,7 +42,7 @@ QImage pictureOfSize(ffmpegNetworkCamera& client, QSize size, int withinMs = 100
     while (!deadline.hasExpired()) {
         if (!client.captureFrame())
             return QImage();
-        const QImage picture = client.copyPicture(1000);
+        const QImage picture = client.copyPicture();
         if (picture.size() == size)
             return picture;
     }
@@ -107,7 +107,7 @@ private slots:
         int later = code;
         while (later == code && !deadline.hasExpired()) {
             QVERIFY(client.captureFrame());
-            later = picturecode::read(client.copyPicture(1000));
+            later = picturecode::read(client.copyPicture());
         }
         QVERIFY(later != code);
     }

@@ -13,6 +13,7 @@
 #include "PeerProcess.h"
 #include "MessageLog.h"
 #include "PictureCode.h"
+#include "StreamOpening.h"
 #include "TestThread.h"
 #include "VideoFileProbe.h"
 
@@ -67,6 +68,18 @@ private:
     }
     static QStackedWidget* stack(myCamera& panel) { return panel.findChild<QStackedWidget*>(QStringLiteral("stackedWidget")); }
     QString credentialsUrl() const { return server.url(QStringLiteral("viewer:") + kMarkerPassword); }
+    // The panel's opening, to its end.
+    static bool connects(myCamera& panel, const QString& url)
+    {
+        return opensStream(*panel.networkCameraSource(), [&panel, url] { return panel.connectNetworkCamera(url); });
+    }
+    static bool reconnects(myCamera& panel)
+    {
+        return opensStream(*panel.networkCameraSource(), [&panel] {
+            panel.on_pushButtonReconnect_clicked();
+            return true;
+        });
+    }
 
     // The recorder's calls from the acquisition thread.
     static void encodeFromAnotherThread(myCamera& panel, int pictures, int periodMs)
@@ -162,7 +175,10 @@ private slots:
             static_cast<myNetCamDialog*>(dialog)->streamUrl = url;
             dialog->accept();
         });
-        panel.slotSetCamera(0);
+        QVERIFY(opensStream(*panel.networkCameraSource(), [&panel] {
+            panel.slotSetCamera(0);
+            return true;
+        }));
         QCOMPARE(boxes.count(), 0);
         QCOMPARE(panel.currentMode(), int(myCamera::NetworkCamera));
         QCOMPARE(stack(panel)->currentIndex(), 1);
@@ -170,7 +186,7 @@ private slots:
         QCOMPARE(panel.networkUrl, url);
         QTRY_VERIFY_WITH_TIMEOUT(!panel.networkCameraSource()->pictureWidget()->currentImage().isNull(), 10000);
         // Reconnect uses the same address
-        panel.on_pushButtonReconnect_clicked();
+        QVERIFY(reconnects(panel));
         QVERIFY(panel.networkCameraSource()->isStreaming());
     }
 
@@ -206,7 +222,7 @@ private slots:
         });
         MessageLog::clear();
         panel.slotSetCamera(0);
-        QCOMPARE(boxes.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 60000);
         QCOMPARE(boxes.last().title, QStringLiteral("Network Camera Manager"));
         QCOMPARE(int(boxes.last().icon), icon);
         QCOMPARE(boxes.last().text, text);
@@ -223,7 +239,7 @@ private slots:
         myCamera panel;
         panel.show();
         MessageLog::clear();
-        QVERIFY(panel.connectNetworkCamera(credentialsUrl()));
+        QVERIFY(connects(panel, credentialsUrl()));
         QCOMPARE(panel.currentMode(), int(myCamera::NetworkCamera));
         QCOMPARE(stack(panel)->currentIndex(), 1);
         QVERIFY(buttonsShown(panel));
@@ -238,8 +254,11 @@ private slots:
         QVERIFY(!panel.networkCameraSource()->isStreaming());
 
         // Reconnect is reached again through a connection
-        QVERIFY(panel.connectNetworkCamera(credentialsUrl()));
-        QTest::mouseClick(button(panel, "pushButtonReconnect"), Qt::LeftButton);
+        QVERIFY(connects(panel, credentialsUrl()));
+        QVERIFY(opensStream(*panel.networkCameraSource(), [&panel] {
+            QTest::mouseClick(button(panel, "pushButtonReconnect"), Qt::LeftButton);
+            return true;
+        }));
         QCOMPARE(panel.currentMode(), int(myCamera::NetworkCamera));
         QVERIFY(panel.networkCameraSource()->isStreaming());
         QVERIFY(buttonsShown(panel));
@@ -268,13 +287,14 @@ private slots:
         QVERIFY(gone.start(QStringLiteral("rtsp_server.py")));
         myCamera panel;
         panel.show();
-        QVERIFY(panel.connectNetworkCamera(gone.url()));
+        QVERIFY(connects(panel, gone.url()));
         gone.stop();
         ModalBoxWatcher boxes;
-        panel.on_pushButtonReconnect_clicked();
-        QCOMPARE(boxes.count(), 1);
+        QVERIFY(!reconnects(panel));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
         QCOMPARE(boxes.last().title, QStringLiteral("Network Camera Manager"));
         QCOMPARE(boxes.last().text, QString::fromUtf8("Can\u00B4t connect to camera!"));
+        QCOMPARE(boxes.last().informativeText, QStringLiteral("The camera did not answer."));
         QCOMPARE(boxes.last().icon, QMessageBox::Information);
         QCOMPARE(panel.currentMode(), int(myCamera::NetworkCamera));
         QVERIFY(!buttonsShown(panel));
@@ -287,7 +307,7 @@ private slots:
     {
         myCamera panel;
         panel.show();
-        QVERIFY(panel.connectNetworkCamera(credentialsUrl()));
+        QVERIFY(connects(panel, credentialsUrl()));
         QTRY_VERIFY_WITH_TIMEOUT(!panel.networkCameraSource()->pictureWidget()->currentImage().isNull(), 10000);
         encodeFromAnotherThread(panel, 8, 40);
         panel.on_pushButtonDisconnect_clicked();
@@ -310,13 +330,17 @@ private slots:
         panel.localCameraSource()->slotCamTimeout(picturecode::make(1, 640, 480));
         panel.slotEncode();
         panel.slotEncode();
-        QVERIFY(panel.connectNetworkCamera(credentialsUrl()));
+        QVERIFY(connects(panel, credentialsUrl()));
         QTRY_VERIFY_WITH_TIMEOUT(!panel.networkCameraSource()->pictureWidget()->currentImage().isNull(), 10000);
         panel.slotEncode();
         const QString video = work.filePath(QStringLiteral("switched.avi"));
         QVERIFY(panel.slotStopEncoder(video).isEmpty());
         QCOMPARE(codesIn(video).size(), 1);
         QVERIFY(QDir(tempFolder).entryList({QStringLiteral("*.avi")}, QDir::Files).isEmpty());
+        // the local camera's part is a video of its own, and the user is told
+        const QString part = work.filePath(QStringLiteral("switched-before-switch.avi"));
+        QCOMPARE(codesIn(part), (QVector<int> {1, 1}));
+        QVERIFY2(panel.videoProblem().contains(QDir::toNativeSeparators(part)), qPrintable(panel.videoProblem()));
 
         panel.slotSetCamera(-1);
         panel.slotEncode();
@@ -369,7 +393,7 @@ private slots:
     {
         myCamera panel;
         panel.show();
-        QVERIFY(panel.connectNetworkCamera(credentialsUrl()));
+        QVERIFY(connects(panel, credentialsUrl()));
         for (QWidget* widget : panel.findChildren<QWidget*>()) {
             QVERIFY(!widget->windowTitle().contains(QLatin1String(kMarkerPassword)));
             QVERIFY(!widget->toolTip().contains(QLatin1String(kMarkerPassword)));

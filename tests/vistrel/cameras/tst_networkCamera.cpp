@@ -7,6 +7,7 @@
 #include "PeerProcess.h"
 #include "MessageLog.h"
 #include "PictureCode.h"
+#include "StreamOpening.h"
 #include "TestThread.h"
 #include "VideoFileProbe.h"
 
@@ -82,10 +83,11 @@ private slots:
         ffmpegPicture* picture = camera.pictureWidget();
         picture->show();
         QSignalSpy sizes(&camera, &networkCamera::signalSendImageSize);
-        QVERIFY(camera.slotInitNetworkStream(server.url()));
+        QVERIFY(opensStream(camera, server.url()));
         QVERIFY(camera.isStreaming());
         QCOMPARE(camera.currentUrl(), server.url());
-        QCOMPARE(sizes.count(), 2);
+        // once: the encoder is kept from one opening to the next
+        QCOMPARE(sizes.count(), 1);
         for (const QList<QVariant>& size : sizes)
             QCOMPARE(QSize(size.at(0).toInt(), size.at(1).toInt()), QSize(640, 480));
         QTRY_VERIFY_WITH_TIMEOUT(showsPicture(picture), 10000);
@@ -108,7 +110,7 @@ private slots:
         QVERIFY(relay.start(QStringLiteral("tcp_proxy.py"),
                             {QString::number(server.port), QStringLiteral("--drop-first"), QStringLiteral("1")}));
         networkCamera camera;
-        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+        QVERIFY(opensStream(camera, relay.url()));
         QCOMPARE(MessageLog::messages().filter(QStringLiteral("FFMPEG: initial successful")).size(), 1);
         QCOMPARE(MessageLog::messages().filter(QStringLiteral("FFMPEG: Can not open this file")).size(), 1);
     }
@@ -118,8 +120,8 @@ private slots:
         PeerProcess refused;
         QVERIFY(refused.start(QStringLiteral("silent_listener.py"), {QStringLiteral("--refuse")}));
         networkCamera camera;
-        QVERIFY(camera.slotInitNetworkStream(server.url()));
-        QVERIFY(!camera.slotInitNetworkStream(refused.url()));
+        QVERIFY(opensStream(camera, server.url()));
+        QVERIFY(!opensStream(camera, refused.url()));
         QCOMPARE(MessageLog::messages().filter(QStringLiteral("FFMPEG: Can not open this file")).size(), 2);
         QVERIFY(camera.currentUrl().isEmpty());
         QVERIFY(!camera.isStreaming());
@@ -132,7 +134,7 @@ private slots:
     {
         networkCamera camera;
         camera.pictureWidget()->show();
-        QVERIFY(camera.slotInitNetworkStream(server.url()));
+        QVERIFY(opensStream(camera, server.url()));
         QTRY_VERIFY_WITH_TIMEOUT(showsPicture(camera.pictureWidget()), 10000);
         {
             Acquisition acquisition(camera, 40);
@@ -160,7 +162,7 @@ private slots:
         QVERIFY(relay.start(QStringLiteral("tcp_proxy.py"), {QString::number(server.port)}));
         networkCamera camera;
         ffmpegPicture* picture = camera.pictureWidget();
-        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+        QVERIFY(opensStream(camera, relay.url()));
 
         // hidden: no refresh, no count
         QVERIFY(relay.command("stall"));
@@ -190,7 +192,7 @@ private slots:
         PeerProcess relay;
         QVERIFY(relay.start(QStringLiteral("tcp_proxy.py"), {QString::number(server.port)}));
         networkCamera camera;
-        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+        QVERIFY(opensStream(camera, relay.url()));
         QVERIFY(relay.command("stall"));
         QTest::qWait(1500);  // the capture is held up in a read now
         QElapsedTimer clock;
@@ -208,7 +210,7 @@ private slots:
         QVERIFY(relay.start(QStringLiteral("tcp_proxy.py"), {QString::number(server.port)}));
         networkCamera camera;
         camera.pictureWidget()->show();
-        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+        QVERIFY(opensStream(camera, relay.url()));
         QTRY_VERIFY_WITH_TIMEOUT(showsPicture(camera.pictureWidget()), 10000);
         QVERIFY(relay.command("refuse"));
         QVERIFY(relay.command("cut"));
@@ -218,7 +220,7 @@ private slots:
         QVERIFY(!camera.pictureWidget()->source());
         // and it opens again afterwards
         QVERIFY(relay.command("accept"));
-        QVERIFY(camera.slotInitNetworkStream(relay.url()));
+        QVERIFY(opensStream(camera, relay.url()));
         QTRY_VERIFY_WITH_TIMEOUT(camera.pictureWidget()->source() != nullptr, 10000);
     }
 
@@ -230,7 +232,7 @@ private slots:
         camera.pictureWidget()->show();
         Acquisition acquisition(camera, 2);
         for (int round = 0; round < 4; ++round) {
-            QVERIFY(camera.slotInitNetworkStream(server.url()));
+            QVERIFY(opensStream(camera, server.url()));
             QTRY_VERIFY_WITH_TIMEOUT(showsPicture(camera.pictureWidget()), 10000);
             QTest::qWait(100);
             if (round % 2)
@@ -238,7 +240,7 @@ private slots:
             camera.slotStopNetworkCamera();
             camera.pictureWidget()->clear();
         }
-        QVERIFY(camera.slotInitNetworkStream(server.url()));
+        QVERIFY(opensStream(camera, server.url()));
         QTest::qWait(200);
         // destroyed while streaming and encoding
     }

@@ -1,0 +1,36 @@
+// Gives the camera dock room for its picture: at 16:9 of the dock's width,
+// above the panel's chooser and buttons, as long as the user has not sized
+// the dock by hand. The main window's other docks share its area and would
+// otherwise leave the picture no height at all.
+#pragma once
+
+#include <QObject>
+#include <QSize>
+
+class QDockWidget;
+class QMainWindow;
+class QWidget;
+
+class CameraDockFit : public QObject
+{
+public:
+    // picture: the part of the dock that shows the camera's picture.
+    CameraDockFit(QMainWindow* window, QDockWidget* dock, QWidget* picture);
+
+    // The dock height that gives the picture 16:9 of its width.
+    int wantedDockHeight() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fit();
+
+    QMainWindow* window;
+    QDockWidget* dock;
+    QWidget* picture;
+    bool userSized = false;
+    bool fitting = false;
+    QSize windowSizeAtFit;
+    int dockHeightAtFit = -1;
+};
