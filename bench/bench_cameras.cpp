@@ -5,21 +5,44 @@
 //    (goal 20 ms at the 99th percentile)
 //  - network camera: from the start of the opening to the first picture,
 //    against the loopback RTSP camera
+//  - the network camera in time: against the loopback camera at 25 pictures
+//    a second whose pictures carry the time they were made, how many
+//    distinct pictures a second the dock shows and the video records, how
+//    old they are then, and the CPU the camera costs while it shows and
+//    while it records; on an X display (the program starts itself under
+//    xvfb-run when there is none)
 #include "ffmpegNetworkCamera.h"
+#include "ffmpegPicture.h"
+#include "networkCamera.h"
 #include "qVideoDecoder.h"
 #include "qVideoEncoder.h"
 #include "videolabelclass.h"
 
 #include "PeerProcess.h"
 #include "PictureCode.h"
+#include "StreamOpening.h"
+#include "TestThread.h"
+#include "VideoFileProbe.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMap>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -149,15 +172,222 @@ void benchNetworkCamera()
     print("network camera, opening to first picture", figures(ms), ms.size());
 }
 
+// --- the network camera in time ---------------------------------------------
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(v.size() * p))];
+}
+
+struct Usage {
+    double cpu = 0;  // s
+    long switches = 0;
+};
+
+Usage usage(int who)
+{
+    rusage u {};
+    getrusage(who, &u);
+    return {double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
+            u.ru_nvcsw};
+}
+
+// The event loop as the viewer runs it, waiting for its events.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// One run's figures, by name.
+using Run = QMap<QString, double>;
+
+// Pictures a second and their ages, of pictures seen at the given times.
+void pictureFigures(Run& run, const QString& what, const QVector<QImage>& pictures, const QVector<qint64>& atMs,
+                    double seconds)
+{
+    QSet<int> distinct;
+    std::vector<double> ages;
+    int repeats = 0;
+    int previous = -1;
+    for (int i = 0; i < pictures.size(); ++i) {
+        const int number = picturecode::readNumber(pictures[i]);
+        distinct.insert(number);
+        if (number == previous)
+            ++repeats;
+        previous = number;
+        ages.push_back(double(picturecode::ageMs(pictures[i], atMs[i])));
+    }
+    run[what + QStringLiteral(", distinct pictures per s")] = distinct.size() / seconds;
+    run[what + QStringLiteral(", repeated pictures (%)")] = pictures.isEmpty() ? 0 : 100.0 * repeats / pictures.size();
+    run[what + QStringLiteral(", picture age median (ms)")] = percentile(ages, 0.5);
+    run[what + QStringLiteral(", picture age p99 (ms)")] = percentile(ages, 0.99);
+}
+
+// The recording video made by calling slotEncode every periodMs, as the
+// acquisition thread does for every recorded frame.
+void recordFor(networkCamera& camera, Run& run, const QString& what, int periodMs, int seconds, const QString& video)
+{
+    QVector<qint64> calls;
+    const Usage start = usage(RUSAGE_SELF);
+    QElapsedTimer wall;
+    wall.start();
+    {
+        TestThread acquisition([&] {
+            auto due = std::chrono::steady_clock::now();
+            const int frames = seconds * 1000 / periodMs;
+            for (int i = 0; i < frames; ++i) {
+                std::this_thread::sleep_until(due);
+                calls << QDateTime::currentMSecsSinceEpoch();
+                camera.slotEncode();
+                due += std::chrono::milliseconds(periodMs);
+            }
+        });
+        runFor(seconds * 1000);
+        acquisition.wait(30000);
+    }
+    const double elapsed = wall.elapsed() / 1000.0;
+    run[what + QStringLiteral(", CPU (% of one core)")] = 100.0 * (usage(RUSAGE_SELF).cpu - start.cpu) / elapsed;
+    camera.slotStopEncoding(video);
+    const VideoFileProbe probe(video);
+    if (probe.pictures.size() != calls.size())
+        std::printf("  %s: %d pictures for %d frames\n", qPrintable(what), int(probe.pictures.size()),
+                    int(calls.size()));
+    const int n = std::min(int(probe.pictures.size()), int(calls.size()));
+    pictureFigures(run, what, probe.pictures.mid(0, n), calls.mid(0, n), double(n) * periodMs / 1000.0);
+}
+
+bool liveRun(const QString& folder, Run& run)
+{
+    PeerProcess server;
+    if (!server.start(QStringLiteral("rtsp_server.py"), {QStringLiteral("--time-code")})) {
+        std::printf("network camera in time: the loopback camera did not start\n");
+        return false;
+    }
+    // The dock's picture in the default window, about 480 x 270; the camera,
+    // which deletes its picture, goes first.
+    QWidget window;
+    networkCamera camera;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(camera.pictureWidget());
+    window.resize(480, 290);
+    window.show();
+    if (!opensStream(camera, server.url())) {
+        std::printf("network camera in time: the stream did not open\n");
+        return false;
+    }
+    runFor(2000);  // first pictures, key picture, caches
+
+    const int seconds = 8;
+    // Shown: every new picture in the dock, as it is put on screen.
+    {
+        QVector<QImage> shown;
+        QVector<qint64> at;
+        qint64 lastKey = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < seconds * 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            const QPixmap pixmap = camera.pictureWidget()->pictureLabel()->pixmap(Qt::ReturnByValue);
+            if (!pixmap.isNull() && pixmap.cacheKey() != lastKey) {
+                lastKey = pixmap.cacheKey();
+                at << QDateTime::currentMSecsSinceEpoch();
+                shown << pixmap.toImage();
+            }
+        }
+        pictureFigures(run, QStringLiteral("shown"), shown, at, seconds);
+    }
+    // The cost of showing alone, nothing measuring meanwhile.
+    {
+        const Usage all = usage(RUSAGE_SELF);
+        const Usage gui = usage(RUSAGE_THREAD);
+        QElapsedTimer wall;
+        wall.start();
+        runFor(seconds * 1000);
+        const double elapsed = wall.elapsed() / 1000.0;
+        run[QStringLiteral("showing, CPU (% of one core)")] = 100.0 * (usage(RUSAGE_SELF).cpu - all.cpu) / elapsed;
+        run[QStringLiteral("showing, GUI thread CPU (% of one core)")] =
+            100.0 * (usage(RUSAGE_THREAD).cpu - gui.cpu) / elapsed;
+        run[QStringLiteral("showing, GUI thread voluntary switches per s")] =
+            (usage(RUSAGE_THREAD).switches - gui.switches) / elapsed;
+    }
+    // Recorded: at the viewer's cycle of 98 ms, and at the camera's own rate.
+    recordFor(camera, run, QStringLiteral("recorded every 98 ms"), 98, seconds,
+              folder + QStringLiteral("/live98.avi"));
+    recordFor(camera, run, QStringLiteral("recorded every 40 ms"), 40, seconds,
+              folder + QStringLiteral("/live40.avi"));
+    return true;
+}
+
+void benchLiveCamera(const QString& folder, int runs)
+{
+    QVector<Run> all;
+    for (int i = 0; i < runs; ++i) {
+        Run run;
+        if (liveRun(folder, run))
+            all << run;
+    }
+    if (all.isEmpty())
+        return;
+    std::printf("network camera in time, 25 pictures/s loopback source, %d runs (min / median / max):\n",
+                int(all.size()));
+    for (const QString& name : all.first().keys()) {
+        std::vector<double> v;
+        for (const Run& run : all)
+            v.push_back(run.value(name));
+        std::sort(v.begin(), v.end());
+        std::printf("  %-52s %8.1f %8.1f %8.1f\n", qPrintable(name), v.front(), v[v.size() / 2], v.back());
+    }
+}
+
+// The live part wants a real X display: without one, the program runs
+// itself again under xvfb-run.
+void onAnXDisplay(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("VISTREL_BENCH_UNDER_XVFB")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return;
+    }
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty()) {
+        std::printf("(no X display and no xvfb-run: the live part runs offscreen)\n");
+        return;
+    }
+    qputenv("VISTREL_BENCH_UNDER_XVFB", "1");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    std::vector<char*> arguments;
+    const QByteArray program = xvfb.toLocal8Bit();
+    static char auto_[] = "-a";
+    arguments.push_back(const_cast<char*>(program.constData()));
+    arguments.push_back(auto_);
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    std::fflush(stdout);
+    execv(program.constData(), arguments.data());
+    std::printf("(xvfb-run could not be started: the live part runs offscreen)\n");
+}
+
 }  // namespace
 
+// bench_cameras [live]: all parts, or the network camera in time only.
 int main(int argc, char** argv)
 {
+    onAnXDisplay(argc, argv);
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QTemporaryDir folder;
-    benchEncoder(folder.path());
-    benchPlayback(folder.path());
-    benchNetworkCamera();
+    const bool liveOnly = argc > 1 && QByteArray(argv[1]) == "live";
+    if (!liveOnly) {
+        benchEncoder(folder.path());
+        benchPlayback(folder.path());
+        benchNetworkCamera();
+    }
+    benchLiveCamera(folder.path(), 3);
     return 0;
 }

@@ -6,6 +6,12 @@ carry their running number as coloured bands, so a test can tell which picture
 it got: the width is split into four equal vertical bands, band 0 holding the
 most significant digit; each band is one base-8 digit, bit 2 = red, bit 1 =
 green, bit 0 = blue, each channel 0 or 255. Numbers run modulo 4096.
+With --time-code the upper half carries the number and the lower half the
+wall-clock time at which the picture was made, in milliseconds since the
+epoch modulo 8^8, as eight bands in the same code: how old a picture is when
+it is shown or recorded can be read from the picture itself.
+With --port it listens on that port, so that a test can kill it and start it
+again where the viewer reconnects.
 
 Started by a test fixture with /usr/bin/python3 (it needs GObject
 introspection). It binds a free port itself and writes "READY <port>" on
@@ -16,6 +22,7 @@ End of stdin stops it too, so it never outlives its test.
 """
 import argparse
 import sys
+import time
 
 import gi
 
@@ -24,31 +31,42 @@ gi.require_version("GstRtspServer", "1.0")
 from gi.repository import GLib, Gst, GstRtspServer  # noqa: E402
 
 BANDS = 4
+TIME_BANDS = 8
 
 
-def coded_picture(number, width, height):
-    number %= 8 ** BANDS
+def coded_row(number, width, bands):
+    number %= 8 ** bands
     row = bytearray()
-    for band in range(BANDS):
-        digit = (number >> (3 * (BANDS - 1 - band))) & 7
+    for band in range(bands):
+        digit = (number >> (3 * (bands - 1 - band))) & 7
         colour = bytes((255 if digit & 4 else 0, 255 if digit & 2 else 0, 255 if digit & 1 else 0))
-        start = band * width // BANDS
-        end = (band + 1) * width // BANDS
+        start = band * width // bands
+        end = (band + 1) * width // bands
         row += colour * (end - start)
-    return bytes(row) * height
+    return bytes(row)
+
+
+def coded_picture(number, width, height, stamp_ms=None):
+    if stamp_ms is None:
+        return coded_row(number, width, BANDS) * height
+    upper = height // 2
+    return (coded_row(number, width, BANDS) * upper
+            + coded_row(stamp_ms, width, TIME_BANDS) * (height - upper))
 
 
 class Camera:
     def __init__(self, args):
         self.width, self.height = args.width, args.height
         self.fps = args.fps
+        self.time_code = args.time_code
+        self.started = None
         self.number = 0
         self.sources = []
         self.loop = GLib.MainLoop()
 
         self.server = GstRtspServer.RTSPServer()
         self.server.set_address("127.0.0.1")
-        self.server.set_service("0")
+        self.server.set_service(str(args.port))
 
         factory = GstRtspServer.RTSPMediaFactory()
         audio = ""
@@ -90,11 +108,19 @@ class Camera:
 
     def tick(self):
         if self.sources:
-            data = coded_picture(self.number, self.width, self.height)
+            stamp = int(time.time() * 1000) if self.time_code else None
+            data = coded_picture(self.number, self.width, self.height, stamp)
             for src in list(self.sources):
                 src.emit("push-buffer", Gst.Buffer.new_wrapped(data))
         self.number += 1
-        return True
+        # Paced by the monotonic clock, not by the timer's own drift: the
+        # source makes exactly fps pictures a second.
+        now = time.monotonic()
+        if self.started is None:
+            self.started = now
+        due = self.started + self.number / self.fps
+        GLib.timeout_add(max(0, int((due - now) * 1000)), self.tick)
+        return False
 
     def on_stdin(self, source, _condition):
         line = source.readline()
@@ -117,7 +143,7 @@ class Camera:
         if self.server.attach(None) == 0:
             print("cannot listen", file=sys.stderr, flush=True)
             return 1
-        GLib.timeout_add(max(1, 1000 // self.fps), self.tick)
+        GLib.timeout_add(0, self.tick)
         GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.IO_IN | GLib.IO_HUP,
                           lambda ch, cond: self.on_stdin(sys.stdin, cond))
         print("READY %d" % self.server.get_bound_port(), flush=True)
@@ -132,6 +158,9 @@ def main():
     parser.add_argument("--fps", type=int, default=25)
     parser.add_argument("--key-interval", type=int, default=10)
     parser.add_argument("--path", default="/test")
+    parser.add_argument("--port", type=int, default=0, help="listen on this port (0: a free one)")
+    parser.add_argument("--time-code", action="store_true",
+                        help="the lower half of each picture carries the time it was made")
     parser.add_argument("--user")
     parser.add_argument("--password")
     parser.add_argument("--audio", action="store_true", help="serve an audio stream beside the video")

@@ -28,16 +28,17 @@ inline QImage make(int number, int width, int height, QImage::Format format = QI
     return image;
 }
 
-// The number at rows around `rowFraction` of the height; -1 for a null image.
-inline int read(const QImage& picture, double rowFraction = 0.5)
+// The number in `bands` bands at rows around `rowFraction` of the height;
+// -1 for a null image.
+inline qint64 readBands(const QImage& picture, double rowFraction, int bands)
 {
     if (picture.isNull())
         return -1;
     const QImage image = picture.convertToFormat(QImage::Format_RGB888);
     const int y0 = qBound(0, int(image.height() * rowFraction), image.height() - 1);
-    int number = 0;
-    for (int band = 0; band < kBands; ++band) {
-        const int x0 = (2 * band + 1) * image.width() / (2 * kBands);
+    qint64 number = 0;
+    for (int band = 0; band < bands; ++band) {
+        const int x0 = (2 * band + 1) * image.width() / (2 * bands);
         long r = 0, g = 0, b = 0, n = 0;
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
@@ -54,6 +55,36 @@ inline int read(const QImage& picture, double rowFraction = 0.5)
         number = number * 8 + digit;
     }
     return number;
+}
+
+inline int read(const QImage& picture, double rowFraction = 0.5)
+{
+    return int(readBands(picture, rowFraction, kBands));
+}
+
+// Pictures of the loopback camera started with --time-code: the number in
+// the upper half, the wall-clock time it was made in the lower half, in
+// milliseconds modulo 8^8.
+constexpr int kTimeBands = 8;
+constexpr qint64 kTimeModulo = qint64(1) << (3 * kTimeBands);
+
+inline int readNumber(const QImage& picture)
+{
+    return read(picture, 0.25);
+}
+
+inline qint64 readTime(const QImage& picture)
+{
+    return readBands(picture, 0.75, kTimeBands);
+}
+
+// How old the picture is at the wall-clock time nowMs (ms since the epoch).
+inline qint64 ageMs(const QImage& picture, qint64 nowMs)
+{
+    const qint64 made = readTime(picture);
+    if (made < 0)
+        return -1;
+    return ((nowMs - made) % kTimeModulo + kTimeModulo) % kTimeModulo;
 }
 
 }  // namespace picturecode
