@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
+#include <QResizeEvent>
 #include <QTimer>
 
 CameraDockFit::CameraDockFit(QMainWindow* mainWindow, QDockWidget* cameraDock, QWidget* pictureArea)
@@ -10,41 +11,48 @@ CameraDockFit::CameraDockFit(QMainWindow* mainWindow, QDockWidget* cameraDock, Q
 {
     window->installEventFilter(this);
     dock->installEventFilter(this);
+    // The window may be on screen already, at its size.
+    fitSoon();
 }
 
-int CameraDockFit::wantedDockHeight() const
+void CameraDockFit::fitSoon()
 {
-    // What the dock holds besides the picture (title, chooser, buttons, margins).
-    const int around = dock->height() - picture->height();
-    return picture->width() * 9 / 16 + qMax(0, around);
+    if (userSized || fitting)
+        return;
+    // After the layout has placed the docks for the new size.
+    fitting = true;
+    QTimer::singleShot(0, this, [this] { fit(1); });
 }
 
-void CameraDockFit::fit()
+void CameraDockFit::fit(int pass)
 {
     fitting = false;
     if (userSized || !dock->isVisible() || picture->width() <= 0)
         return;
-    const int wanted = wantedDockHeight();
-    if (dock->height() < wanted)
-        window->resizeDocks({dock}, {wanted}, Qt::Vertical);
-    windowSizeAtFit = window->size();
-    dockHeightAtFit = dock->height();
+    const int shortBy = picture->width() * 9 / 16 - picture->height();
+    if (shortBy <= 0)
+        return;
+    // The layout shares what it is asked for with the docks beside: what
+    // is still missing is asked for again, a few times at most.
+    window->resizeDocks({dock}, {dock->height() + shortBy}, Qt::Vertical);
+    if (pass < 10) {
+        fitting = true;
+        QTimer::singleShot(0, this, [this, pass] { fit(pass + 1); });
+    }
 }
 
 bool CameraDockFit::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::Resize && type != QEvent::Show)
-        return false;
-    if (watched == dock && type == QEvent::Resize && dockHeightAtFit >= 0 && window->size() == windowSizeAtFit
-        && dock->height() != dockHeightAtFit) {
-        // The window kept its size: the user moved the dock's edge.
+    // A press on the window itself, not on a widget in it, is on the edge
+    // between two docks: from then on the user sizes them.
+    if (watched == window && type == QEvent::MouseButtonPress)
         userSized = true;
-    }
-    if (!userSized && !fitting && (watched == window || type == QEvent::Show)) {
-        // After the layout has placed the docks for the new size.
-        fitting = true;
-        QTimer::singleShot(0, this, [this] { fit(); });
-    }
+    if (type == QEvent::Show
+        || (type == QEvent::Resize
+            && (watched == window
+                || static_cast<QResizeEvent*>(event)->size().width()
+                    != static_cast<QResizeEvent*>(event)->oldSize().width())))
+        fitSoon();
     return false;
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QObject>
-#include <QSize>
 
 class QDockWidget;
 class QMainWindow;
@@ -17,20 +16,16 @@ public:
     // picture: the part of the dock that shows the camera's picture.
     CameraDockFit(QMainWindow* window, QDockWidget* dock, QWidget* picture);
 
-    // The dock height that gives the picture 16:9 of its width.
-    int wantedDockHeight() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fit();
+    void fitSoon();
+    void fit(int pass);
 
     QMainWindow* window;
     QDockWidget* dock;
     QWidget* picture;
     bool userSized = false;
     bool fitting = false;
-    QSize windowSizeAtFit;
-    int dockHeightAtFit = -1;
 };

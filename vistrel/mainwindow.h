@@ -125,6 +125,7 @@ private:
     friend class TestMainWindowRecording;
     friend class TestRecordingE2E;
     friend class TestCameraE2E;
+    friend class TestCameraFaultsE2E;
 
     // -- the frame (mainwindow.cpp) --
     void showMessage(QMessageBox::Icon icon, const QString& text);

@@ -60,7 +60,8 @@ class Camera:
         self.fps = args.fps
         self.time_code = args.time_code
         self.started = None
-        self.number = 0
+        self.number = args.first
+        self.first = args.first
         self.sources = []
         self.loop = GLib.MainLoop()
 
@@ -118,7 +119,7 @@ class Camera:
         now = time.monotonic()
         if self.started is None:
             self.started = now
-        due = self.started + self.number / self.fps
+        due = self.started + (self.number - self.first) / self.fps
         GLib.timeout_add(max(0, int((due - now) * 1000)), self.tick)
         return False
 
@@ -158,6 +159,7 @@ def main():
     parser.add_argument("--fps", type=int, default=25)
     parser.add_argument("--key-interval", type=int, default=10)
     parser.add_argument("--path", default="/test")
+    parser.add_argument("--first", type=int, default=0, help="the number of the first picture")
     parser.add_argument("--port", type=int, default=0, help="listen on this port (0: a free one)")
     parser.add_argument("--time-code", action="store_true",
                         help="the lower half of each picture carries the time it was made")

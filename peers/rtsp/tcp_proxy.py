@@ -3,7 +3,8 @@
 
   tcp_proxy.py <target port> [--drop-first N]
 
-Relays every connection to 127.0.0.1:<target port>; with --drop-first the
+Relays every connection to 127.0.0.1:<target port> (closing it when nothing
+listens there); with --drop-first the
 first N connections are closed as soon as they are accepted (a camera that
 answers only at the second attempt). Writes "READY <port>" on
 stdout when it listens. Commands on stdin, one per line, each answered with
@@ -85,7 +86,12 @@ def main():
                     drop = max(0, drop - 1)
                     client.close()
                     continue
-                upstream = socket.create_connection(("127.0.0.1", target))
+                try:
+                    upstream = socket.create_connection(("127.0.0.1", target))
+                except OSError:
+                    # the camera behind is down: as if it refused
+                    client.close()
+                    continue
                 peer[client] = upstream
                 peer[upstream] = client
                 if not stalled:
