@@ -37,19 +37,9 @@
 
 namespace {
 
-// A picture of the dock or the video that stands for a lost camera: the
-// last picture darkened, so no band reaches full brightness.
 bool isMarked(const QImage& picture)
 {
-    if (picture.isNull())
-        return false;
-    const QImage image = picture.convertToFormat(QImage::Format_RGB888);
-    int brightest = 0;
-    for (int band = 0; band < picturecode::kBands; ++band) {
-        const QRgb px = image.pixel((2 * band + 1) * image.width() / (2 * picturecode::kBands), image.height() / 5);
-        brightest = qMax(brightest, qMax(qRed(px), qMax(qGreen(px), qBlue(px))));
-    }
-    return brightest < 170;
+    return picturecode::isMarkedLost(picture);
 }
 
 // The loopback camera, started again on the same port after a kill.
@@ -184,7 +174,7 @@ private slots:
     void reconnectAndAnotherCameraKeepTheVideo()
     {
         RestartableCamera first;
-        QVERIFY(first.start({}));
+        QVERIFY(first.start({QStringLiteral("--first=1")}));
         PeerProcess second;
         QVERIFY(second.start(QStringLiteral("rtsp_server.py"), {QStringLiteral("--width=1280"),
                                                                   QStringLiteral("--height=720"),

@@ -62,6 +62,21 @@ inline int read(const QImage& picture, double rowFraction = 0.5)
     return int(readBands(picture, rowFraction, kBands));
 }
 
+// A picture that stands for a lost camera: the last one darkened, so that
+// no band reaches full brightness (read near the top, away from its text).
+inline bool isMarkedLost(const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB888);
+    int brightest = 0;
+    for (int band = 0; band < kBands; ++band) {
+        const QRgb px = image.pixel((2 * band + 1) * image.width() / (2 * kBands), image.height() / 5);
+        brightest = qMax(brightest, qMax(qRed(px), qMax(qGreen(px), qBlue(px))));
+    }
+    return brightest < 170;
+}
+
 // Pictures of the loopback camera started with --time-code: the number in
 // the upper half, the wall-clock time it was made in the lower half, in
 // milliseconds modulo 8^8.

@@ -110,6 +110,12 @@ private slots:
             later = picturecode::read(client.copyPicture());
         }
         QVERIFY(later != code);
+        QCOMPARE(client.failure(), ffmpegNetworkCamera::NoFailure);
+
+        // the camera is there, the stream is not
+        ffmpegNetworkCamera elsewhere;
+        QVERIFY(!elsewhere.openStream(camera.url({}, QStringLiteral("/nothing"))));
+        QCOMPARE(elsewhere.failure(), ffmpegNetworkCamera::NoStreamThere);
     }
 
     // Rows of the RGB buffer are padded to 32 bytes: read with its stride, a
@@ -151,10 +157,12 @@ private slots:
             ffmpegNetworkCamera client;
             QVERIFY(!client.openStream(locked.url(QStringLiteral("viewer:wrong") + kMarkerPassword)));
             QVERIFY(MessageLog::messages().contains(QStringLiteral("FFMPEG: Can not open this file\n")));
+            QCOMPARE(client.failure(), ffmpegNetworkCamera::RefusedLogin);
         }
         {
             ffmpegNetworkCamera client;
             QVERIFY(!client.openStream(locked.url()));
+            QCOMPARE(client.failure(), ffmpegNetworkCamera::RefusedLogin);
         }
     }
 
@@ -166,9 +174,11 @@ private slots:
         QVERIFY(silent.start(QStringLiteral("silent_listener.py")));
         bool silentOk = true;
         qint64 silentMs = 0;
+        ffmpegNetworkCamera::Failure silentFailure = ffmpegNetworkCamera::NoFailure;
         TestThread other([&] {
             ffmpegNetworkCamera client;
             silentMs = timedOpen(client, silent.url(), &silentOk);
+            silentFailure = client.failure();
         });
         QThread::msleep(1500);
         // a second opening while the first hangs does not move its deadline
@@ -176,6 +186,7 @@ private slots:
         QVERIFY(good.openStream(camera.url()));
         QVERIFY(other.wait(20000));
         QVERIFY(!silentOk);
+        QCOMPARE(silentFailure, ffmpegNetworkCamera::NoAnswer);
         QVERIFY2(silentMs >= 3900 && silentMs < 6500, qPrintable(QString::number(silentMs)));
     }
 
@@ -193,6 +204,7 @@ private slots:
         // what the stream information found by then: nothing, or no size
         QVERIFY(MessageLog::messages().contains(QStringLiteral("FFMPEG: Unable to get stream info\n"))
                 || MessageLog::messages().contains(QStringLiteral("FFMPEG: Wrong Picture size\n")));
+        QCOMPARE(client.failure(), ffmpegNetworkCamera::NoPicture);
         QVERIFY(!client.captureFrame());
     }
 
@@ -205,6 +217,7 @@ private slots:
         const qint64 ms = timedOpen(client, refused.url(), &ok);
         QVERIFY(!ok);
         QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+        QCOMPARE(client.failure(), ffmpegNetworkCamera::NoAnswer);
     }
 
     // Disconnect acts at once, also during an opening that hangs.
@@ -221,6 +234,7 @@ private slots:
         QVERIFY(opener.wait(10000));
         QVERIFY(!ok);
         QVERIFY2(ms < 1500, qPrintable(QString::number(ms)));
+        QCOMPARE(client.failure(), ffmpegNetworkCamera::Cancelled);
     }
 
     // ... and during a read that the network holds up.

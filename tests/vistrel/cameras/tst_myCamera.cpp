@@ -271,6 +271,22 @@ private slots:
         QVERIFY(!buttonsShown(panel));
     }
 
+    // A refused password gets the same box as an unreachable camera, with
+    // the reason beside it; the password shows nowhere in it.
+    void refusedPasswordIsTold()
+    {
+        myCamera panel;
+        panel.show();
+        ModalBoxWatcher boxes;
+        QVERIFY(!connects(panel, server.url(QStringLiteral("viewer:wrong") + kMarkerPassword)));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.count(), 1, 10000);
+        QCOMPARE(boxes.last().text, QString::fromUtf8("Can\u00B4t connect to camera!"));
+        QCOMPARE(boxes.last().informativeText, QStringLiteral("The camera refused the user name or password."));
+        QVERIFY(!boxes.last().informativeText.contains(QLatin1String(kMarkerPassword)));
+        QVERIFY(!buttonsShown(panel));
+        QVERIFY(panel.networkUrl.isEmpty());
+    }
+
     void reconnectWithoutAnEarlierConnection()
     {
         myCamera panel;

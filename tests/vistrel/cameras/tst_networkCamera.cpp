@@ -11,6 +11,7 @@
 #include "TestThread.h"
 #include "VideoFileProbe.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,7 +36,8 @@ public:
           })
     {
     }
-    ~Acquisition()
+    ~Acquisition() { stop(); }
+    void stop()
     {
         running = false;
         thread.wait();
@@ -222,6 +224,118 @@ private slots:
         QVERIFY(relay.command("accept"));
         QVERIFY(opensStream(camera, relay.url()));
         QTRY_VERIFY_WITH_TIMEOUT(camera.pictureWidget()->source() != nullptr, 10000);
+    }
+
+    // The opening runs in the camera thread: the call returns at once, the
+    // picture says so, and a stop cancels it at once and for good.
+    void openingIsCancelled()
+    {
+        PeerProcess silent;
+        QVERIFY(silent.start(QStringLiteral("silent_listener.py")));
+        networkCamera camera;
+        camera.pictureWidget()->show();
+        QSignalSpy opened(&camera, &networkCamera::signalStreamOpened);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(camera.slotInitNetworkStream(silent.url()));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(camera.isOpening());
+        QCOMPARE(camera.pictureWidget()->statusLabel()->text(), QStringLiteral("Connecting..."));
+        QTest::qWait(1500);  // in the opening now
+        clock.start();
+        camera.slotStopNetworkCamera();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!camera.isOpening());
+        // neither attempt ends in a result: not in the 8 s they would take
+        QVERIFY(!opened.wait(9000));
+        QVERIFY(!camera.isStreaming());
+        QVERIFY(opensStream(camera, server.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(camera.pictureWidget()), 10000);
+    }
+
+    // What the user is told for a camera that cannot be opened.
+    void reasonOfAFailedOpening_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused port") << QStringLiteral("refused") << QStringLiteral("The camera did not answer.");
+        QTest::newRow("no pictures") << QStringLiteral("rtsp_no_media.py")
+                                     << QStringLiteral("The camera answered, but its stream has no picture.");
+        QTest::newRow("wrong password") << QStringLiteral("locked")
+                                        << QStringLiteral("The camera refused the user name or password.");
+    }
+    void reasonOfAFailedOpening()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, reason);
+        PeerProcess camera;
+        QString address;
+        if (peer == QLatin1String("refused")) {
+            QVERIFY(camera.start(QStringLiteral("silent_listener.py"), {QStringLiteral("--refuse")}));
+            address = camera.url();
+        } else if (peer == QLatin1String("locked")) {
+            QVERIFY(camera.start(QStringLiteral("rtsp_server.py"),
+                                 {QStringLiteral("--user=viewer"), QStringLiteral("--password=right")}));
+            address = camera.url(QStringLiteral("viewer:wrong"));
+        } else {
+            QVERIFY(camera.start(peer));
+            address = camera.url();
+        }
+        networkCamera worker;
+        QString told;
+        QVERIFY(!opensStream(worker, address, &told));
+        QCOMPARE(told, reason);
+        QCOMPARE(worker.pictureWidget()->statusLabel()->text(), QStringLiteral("Camera connection lost"));
+    }
+
+    // A stream reopened during a recording goes on into the same video; the
+    // frames while it is away get the last picture, marked, and are counted.
+    void reopeningKeepsTheVideoInStep()
+    {
+        // numbered from 1: no live picture is all dark
+        PeerProcess source;
+        QVERIFY(source.start(QStringLiteral("rtsp_server.py"), {QStringLiteral("--first=1")}));
+        PeerProcess relay;
+        QVERIFY(relay.start(QStringLiteral("tcp_proxy.py"), {QString::number(source.port)}));
+        networkCamera camera;
+        camera.pictureWidget()->show();
+        QVERIFY(opensStream(camera, relay.url()));
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(camera.pictureWidget()), 10000);
+        int calls = 0;
+        {
+            Acquisition acquisition(camera, 40);
+            QTRY_VERIFY_WITH_TIMEOUT(acquisition.calls >= 10, 10000);
+            QVERIFY(relay.command("refuse"));
+            QVERIFY(relay.command("cut"));
+            QTRY_VERIFY_WITH_TIMEOUT(!camera.isStreaming(), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(camera.pictureWidget()->statusLabel()->text(),
+                                      QStringLiteral("Camera connection lost"), 10000);
+            QVERIFY(relay.command("accept"));
+            QVERIFY(opensStream(camera, relay.url()));
+            QTRY_VERIFY_WITH_TIMEOUT(!camera.pictureWidget()->statusLabel()->isVisible(), 10000);
+            const int now = acquisition.calls;
+            QTRY_VERIFY_WITH_TIMEOUT(acquisition.calls >= now + 10, 10000);
+            acquisition.stop();
+            calls = acquisition.calls;
+        }
+        networkCamera::CameraGap gap;
+        const QString video = work.filePath(QStringLiteral("reopened.avi"));
+        QVERIFY(camera.slotStopEncoding(video, &gap).keptVideo.isEmpty());
+        const VideoFileProbe probe(video);
+        QCOMPARE(probe.pictures.size(), calls);
+        QVERIFY2(gap.pictures >= 40 && gap.pictures < calls - 15, qPrintable(QString::number(gap.pictures)));
+        QVERIFY(gap.ms >= 4000);  // the client's pause before it gives up
+        // live, then marked (as many as counted), then live again
+        int marked = 0;
+        for (const QImage& p : probe.pictures)
+            marked += picturecode::isMarkedLost(p) ? 1 : 0;
+        QCOMPARE(marked, gap.pictures);
+        QVERIFY(!picturecode::isMarkedLost(probe.pictures.first()));
+        QVERIFY(!picturecode::isMarkedLost(probe.pictures.last()));
+        // the next video starts without that gap
+        camera.slotEncode();
+        camera.slotStopEncoding(work.filePath(QStringLiteral("after.avi")), &gap);
+        QCOMPARE(gap.pictures, 0);
     }
 
     // The acquisition thread encodes while the GUI thread disconnects,
