@@ -17,6 +17,7 @@
 
 #include "ModalBoxWatcher.h"
 #include "SimModule.h"
+#include "cameras/ManagerChoice.h"
 #include "cameras/PeerProcess.h"
 #include "cameras/PictureCode.h"
 #include "cameras/VideoFileProbe.h"
@@ -75,15 +76,7 @@ private slots:
         // The network camera, chosen through the panel's last entry.
         auto* cameras = window->cameraPanel->findChild<QComboBox*>(QStringLiteral("comboBoxCameraSelection"));
         QCOMPARE(cameras->itemText(cameras->count() - 1), QStringLiteral("choose network camera..."));
-        const QString url = rtsp.url();
-        watcher.setDialogHandler([url](QDialog* dialog) {
-            auto* manager = qobject_cast<myNetCamDialog*>(dialog);
-            QVERIFY(manager);
-            manager->streamUrl = url;
-            manager->accept();
-        });
-        cameras->setCurrentIndex(cameras->count() - 1);
-        emit cameras->activated(cameras->count() - 1);
+        chooseInManager(window->cameraPanel, watcher, rtsp.url());
         QCOMPARE(window->cameraPanel->currentMode(), int(myCamera::NetworkCamera));
         ffmpegPicture* picture = window->cameraPanel->networkCameraSource()->pictureWidget();
         QTRY_VERIFY_WITH_TIMEOUT(!picture->currentImage().isNull(), 10000);

@@ -18,6 +18,7 @@
 
 #include "ModalBoxWatcher.h"
 #include "SimModule.h"
+#include "cameras/ManagerChoice.h"
 #include "cameras/PeerProcess.h"
 #include "cameras/PictureCode.h"
 #include "cameras/VideoFileProbe.h"
@@ -129,18 +130,7 @@ private:
         int newestCode() const { return picturecode::read(picture()->currentImage()); }
 
         // The panel's last entry, answered in the manager with `url`.
-        void chooseNetworkCamera(const QString& url)
-        {
-            auto* cameras = panel()->findChild<QComboBox*>(QStringLiteral("comboBoxCameraSelection"));
-            watcher.setDialogHandler([url](QDialog* dialog) {
-                auto* manager = qobject_cast<myNetCamDialog*>(dialog);
-                QVERIFY(manager);
-                manager->streamUrl = url;
-                manager->accept();
-            });
-            cameras->setCurrentIndex(cameras->count() - 1);
-            emit cameras->activated(cameras->count() - 1);
-        }
+        void chooseNetworkCamera(const QString& url) { chooseInManager(panel(), watcher, url); }
         QAction* record() const { return window->findChild<QAction*>(QStringLiteral("actionRecord")); }
         // Ends the recording under `name`; the number of its frames.
         int stopRecording(const QString& name)
