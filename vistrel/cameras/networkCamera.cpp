@@ -35,6 +35,16 @@ networkCamera::networkCamera(QObject* parent) : QObject(parent), picture(new ffm
     });
     connect(this, &networkCamera::signalStreamLost, picture, [this](quint64 number) { onStreamLost(number); });
     connect(this, &networkCamera::signalNewPicture, picture, &ffmpegPicture::slotRefreshImage);
+    connect(this, &networkCamera::signalOpeningEnded, picture, [this] { finishOpening(); });
+    connect(this, &networkCamera::signalStopAsked, picture, [this] { slotStopNetworkCamera(); });
+    // Made here, living in the camera thread: the destructor stops it there,
+    // which is also how it waits for that thread.
+    captureTimer = new QTimer;
+    captureTimer->setInterval(kCaptureMs);
+    captureTimer->moveToThread(&thread);
+    connect(captureTimer, &QTimer::timeout, this, &networkCamera::slotCaptureFrame);
+    connect(this, &networkCamera::signalTimerStop, captureTimer, &QTimer::stop);
+    connect(this, &networkCamera::signalTimerStart, captureTimer, QOverload<>::of(&QTimer::start));
     // There from the start: in the panel's network mode every recorded frame
     // gets a picture, also before a stream has opened.
     createVideoEncoder();
@@ -46,12 +56,8 @@ networkCamera::~networkCamera()
     // The timer lives in the capture thread: stopped there, before it ends.
     // This also waits for an opening there, which has been cancelled and
     // tells its end to the picture: before the picture goes.
-    if (thread.isRunning()) {
-        if (captureTimer)
-            QMetaObject::invokeMethod(captureTimer, &QTimer::stop, Qt::BlockingQueuedConnection);
-        else
-            QMetaObject::invokeMethod(this, [] {}, Qt::BlockingQueuedConnection);
-    }
+    if (thread.isRunning())
+        QMetaObject::invokeMethod(captureTimer, &QTimer::stop, Qt::BlockingQueuedConnection);
     delete picture;
     if (thread.isRunning()) {
         thread.quit();
@@ -136,21 +142,30 @@ bool networkCamera::slotInitNetworkStream(QString streamUrl)
         url.clear();
         return false;
     }
-    const quint64 number = ++openingsStarted;
     {
         const std::lock_guard<std::mutex> lock(openingMutex);
-        wantedOpening = number;
+        wantedOpening = ++openingsStarted;
+        wantedUrl = streamUrl;
     }
     openingUrl = streamUrl;
     opening = true;
     picture->showConnecting();
-    QMetaObject::invokeMethod(this, [this, streamUrl, number] { openInCameraThread(streamUrl, number); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "slotOpenWanted", Qt::QueuedConnection);
     return true;
 }
 
-void networkCamera::openInCameraThread(QString streamUrl, quint64 number)
+void networkCamera::slotOpenWanted()
 {
+    quint64 number;
+    QString streamUrl;
+    {
+        const std::lock_guard<std::mutex> lock(openingMutex);
+        number = wantedOpening;
+        streamUrl = wantedUrl;
+        if (!number || number == startedOpening)
+            return;  // cancelled before it began, or begun by an earlier call
+        startedOpening = number;
+    }
     ffmpegNetworkCamera::Failure failure = ffmpegNetworkCamera::Cancelled;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         auto* client = new ffmpegNetworkCamera;
@@ -179,18 +194,24 @@ void networkCamera::openInCameraThread(QString streamUrl, quint64 number)
         if (failure == ffmpegNetworkCamera::Cancelled)
             break;
     }
-    QMetaObject::invokeMethod(picture, [this, number, failure] { finishOpening(number, failure); },
-                              Qt::QueuedConnection);
-}
-
-void networkCamera::finishOpening(quint64 number, ffmpegNetworkCamera::Failure failure)
-{
-    ffmpegNetworkCamera* client = nullptr;
     {
         const std::lock_guard<std::mutex> lock(openingMutex);
-        if (wantedOpening != number)
-            return;  // cancelled meanwhile; a client it opened is deleted below or by the next
+        endedOpening = number;
+        endedFailure = failure;
+    }
+    emit signalOpeningEnded();
+}
+
+void networkCamera::finishOpening()
+{
+    ffmpegNetworkCamera* client = nullptr;
+    ffmpegNetworkCamera::Failure failure;
+    {
+        const std::lock_guard<std::mutex> lock(openingMutex);
+        if (!wantedOpening || wantedOpening != endedOpening)
+            return;  // cancelled meanwhile, or another opening is on its way
         wantedOpening = 0;
+        failure = endedFailure;
         client = openedClient;
         openedClient = nullptr;
     }
@@ -233,14 +254,6 @@ void networkCamera::cancelOpening()
 
 void networkCamera::slotSetupNetworkCamera()
 {
-    if (!captureTimer) {
-        captureTimer = new QTimer;
-        captureTimer->setInterval(kCaptureMs);
-        captureTimer->moveToThread(&thread);
-        connect(captureTimer, &QTimer::timeout, this, &networkCamera::slotCaptureFrame);
-        connect(this, &networkCamera::signalTimerStop, captureTimer, &QTimer::stop);
-        connect(this, &networkCamera::signalTimerStart, captureTimer, QOverload<>::of(&QTimer::start));
-    }
     emit signalTimerStart();
 }
 
@@ -289,7 +302,7 @@ void networkCamera::slotStopNetworkCamera()
 {
     if (QThread::currentThread() != picture->thread()) {
         // Whoever asks, the GUI thread does it.
-        QMetaObject::invokeMethod(picture, [this] { slotStopNetworkCamera(); }, Qt::QueuedConnection);
+        emit signalStopAsked();
         return;
     }
     cancelOpening();

@@ -66,6 +66,10 @@ signals:
     void signalStreamLost(quint64 streamNumber);
     // The capture thread has a new picture.
     void signalNewPicture();
+    // The camera thread has ended the opening it was asked for.
+    void signalOpeningEnded();
+    // Another thread asks the GUI thread to stop the stream.
+    void signalStopAsked();
 
 public slots:
     // Starts opening the stream in the camera thread; false when the address
@@ -79,11 +83,12 @@ public slots:
 private slots:
     void slotSetupNetworkCamera();
     void slotCaptureFrame();
+    // Camera thread: the opening wanted now, if any.
+    void slotOpenWanted();
 
 private:
     void onStreamLost(quint64 streamNumber);
-    void openInCameraThread(QString streamUrl, quint64 number);
-    void finishOpening(quint64 number, ffmpegNetworkCamera::Failure failure);
+    void finishOpening();
     void cancelOpening();
     QImage pictureToRecord();
 
@@ -101,10 +106,16 @@ private:
     std::atomic<bool> opening {false};
     quint64 streamNumber = 0;  // counts openings, so a late loss report finds its own stream only
 
-    // The opening in the camera thread: the one wanted (0: none), the client
-    // it is opening, and the client it opened, until the GUI thread takes it.
+    // The opening in the camera thread: the one wanted (0: none) and its
+    // address, the client it is opening, and how it ended: the client it
+    // opened, until the GUI thread takes it, or why not. Handed between the
+    // threads under this lock only (the queued calls carry nothing).
     std::mutex openingMutex;
     quint64 wantedOpening = 0;
+    QString wantedUrl;
+    quint64 startedOpening = 0;
+    quint64 endedOpening = 0;
+    ffmpegNetworkCamera::Failure endedFailure = ffmpegNetworkCamera::NoFailure;
     quint64 openingsStarted = 0;  // GUI thread
     ffmpegNetworkCamera* openingClient = nullptr;
     ffmpegNetworkCamera* openedClient = nullptr;
