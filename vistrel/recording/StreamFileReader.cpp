@@ -1,5 +1,8 @@
 #include "StreamFileReader.h"
 
+#include "CountedText.h"
+#include "VRD5300.h"
+
 #include <QIODevice>
 #include <QtEndian>
 
@@ -17,8 +20,58 @@ constexpr qint64 noMaxInterval = -100000000;
 constexpr qint64 earliestTimeStamp = 946684800000LL;
 constexpr qint64 latestTimeStamp = 7258118400000LL;
 
+// The strides of the records this viewer writes: a target list and raw data.
+constexpr quint64 otherStrides[] = {sizeof(VRD5300_TargetList_t) + StreamFileHeader::timeStampSize,
+                                    sizeof(VRD5300_RawData_t) + StreamFileHeader::timeStampSize};
+
 // Enough frames per read for a few megabytes, and at least one.
 constexpr qint64 scanChunkBytes = 4 << 20;
+
+// Counts the intervals of a recording for their median in memory of its
+// own, whatever the file holds: intervals of 0 to 65535 ms one by one, the
+// others only as below or above.
+class IntervalCounts
+{
+public:
+    void add(qint64 ms)
+    {
+        ++m_total;
+        if (ms < 0)
+            ++m_below;
+        else if (ms < qint64(m_counts.size()))
+            ++m_counts[size_t(ms)];
+    }
+    // The median, or `otherwise` when it lies outside the counted range.
+    float median(float otherwise) const
+    {
+        if (m_total == 0)
+            return 0.0f;
+        const qint64 lower = nth((m_total - 1) / 2);
+        const qint64 upper = nth(m_total / 2);
+        if (lower < 0 || upper < 0)
+            return otherwise;
+        return float(lower + upper) / 2.0f;
+    }
+
+private:
+    // The interval at rank k (from 0), or -1 outside the counted range.
+    qint64 nth(quint64 k) const
+    {
+        if (k < m_below)
+            return -1;
+        quint64 seen = m_below;
+        for (size_t ms = 0; ms < m_counts.size(); ++ms) {
+            seen += m_counts[ms];
+            if (k < seen)
+                return qint64(ms);
+        }
+        return -1;
+    }
+
+    std::vector<quint32> m_counts = std::vector<quint32>(65536, 0);
+    quint64 m_below = 0;
+    quint64 m_total = 0;
+};
 
 // to - from, saturated instead of overflowing for time stamps far apart.
 qint64 interval(qint64 from, qint64 to)
@@ -55,6 +108,7 @@ void StreamFileReader::close()
     m_frameCount = 0;
     m_cutBytes = 0;
     m_cycleTimeMs = 0.0f;
+    m_medianIntervalMs = 0.0f;
     m_minIntervalMs = noMinInterval;
     m_maxIntervalMs = noMaxInterval;
 }
@@ -90,10 +144,13 @@ bool StreamFileReader::open(QIODevice* device)
     const quint64 stride = frameSize + StreamFileHeader::timeStampSize;
     if (body == 0)
         return refuse(QStringLiteral("It holds a header but no frame."));
-    if (body < stride)
-        return refuse(QStringLiteral("Its header gives a frame size of %1 bytes, more than the %2 bytes behind the header.")
-                          .arg(frameSize)
-                          .arg(body));
+    if (body < stride) {
+        if (firstFrameCut(body))
+            return refuse(QStringLiteral("Its first frame was cut off after %1 of its %2: it holds no whole frame.")
+                              .arg(counted(qint64(body), "byte", "bytes"), counted(qint64(stride), "byte", "bytes")));
+        return refuse(QStringLiteral("Its header gives a frame size of %1, more than the %2 behind the header.")
+                          .arg(counted(qint64(frameSize), "byte", "bytes"), counted(qint64(body), "byte", "bytes")));
+    }
     const quint64 frames = body / stride;
     if (frames > quint64(INT_MAX))
         return refuse(QStringLiteral("It holds more than %1 frames.").arg(INT_MAX));
@@ -107,11 +164,36 @@ bool StreamFileReader::open(QIODevice* device)
     return true;
 }
 
+bool StreamFileReader::firstFrameCut(quint64 body)
+{
+    // Too short even for a time stamp: nothing but the start of a frame.
+    if (body < quint64(StreamFileHeader::timeStampSize))
+        return true;
+    // A recording cut off within its first frame begins with a time stamp of
+    // a recording's clock, and holds no second one where frames of this
+    // viewer's records would place it (which says the header is wrong).
+    std::vector<char> bytes(size_t(qMin<quint64>(body, otherStrides[1] + StreamFileHeader::timeStampSize)));
+    if (m_device->read(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return false;
+    const qint64 first = qFromLittleEndian<qint64>(bytes.data());
+    if (first < earliestTimeStamp || first >= latestTimeStamp)
+        return false;
+    for (const quint64 other : otherStrides) {
+        if (other + StreamFileHeader::timeStampSize > bytes.size())
+            continue;
+        const qint64 next = qFromLittleEndian<qint64>(bytes.data() + other);
+        if (next >= first && next - first < 86400000)
+            return false;
+    }
+    return true;
+}
+
 bool StreamFileReader::scanTimeStamps()
 {
     const int perChunk = int(qBound<qint64>(1, scanChunkBytes / m_stride, m_frameCount));
     std::vector<char> chunk(size_t(perChunk) * size_t(m_stride));
     const bool cut = m_cutBytes != 0;
+    IntervalCounts intervals;
     qint64 first = 0;
     qint64 previous = 0;
     for (int start = 1; start <= m_frameCount; start += perChunk) {
@@ -123,16 +205,16 @@ bool StreamFileReader::scanTimeStamps()
         for (int k = 0; k < count; ++k) {
             const qint64 t = qFromLittleEndian<qint64>(chunk.data() + size_t(k) * size_t(m_stride));
             if (cut && (t < earliestTimeStamp || t >= latestTimeStamp))
-                return refuse(QStringLiteral("Its size does not fit its frame size of %1 bytes (%2 bytes are left "
-                                             "over), and its time stamps do not look like a recording that was cut off.")
-                                  .arg(frameSize())
-                                  .arg(m_cutBytes));
+                return refuse(QStringLiteral("Its size does not fit its frame size of %1 (%2 left over), and its "
+                                             "time stamps do not look like a recording that was cut off.")
+                                  .arg(counted(frameSize(), "byte", "bytes"), counted(m_cutBytes, "byte", "bytes")));
             if (start + k == 1) {
                 first = t;
             } else {
                 const qint64 d = interval(previous, t);
                 m_minIntervalMs = qMin(m_minIntervalMs, d);
                 m_maxIntervalMs = qMax(m_maxIntervalMs, d);
+                intervals.add(d);
             }
             previous = t;
         }
@@ -140,6 +222,8 @@ bool StreamFileReader::scanTimeStamps()
     // The intervals add up to the span from the first to the last stamp.
     if (m_frameCount > 1)
         m_cycleTimeMs = float((static_cast<long double>(previous) - static_cast<long double>(first)) / (m_frameCount - 1));
+    // Beyond a minute between most frames the mean is as good a pace.
+    m_medianIntervalMs = intervals.median(m_cycleTimeMs);
     return true;
 }
 

@@ -47,6 +47,9 @@ public:
     // Mean, smallest and largest interval between consecutive time stamps.
     // With one frame: 0, and the two bounds keep their start values.
     float cycleTimeMs() const { return m_cycleTimeMs; }
+    // The median interval: the recording's pace, which a pause (a module
+    // reconnected) or a clock that was set does not change. 0 with one frame.
+    float medianIntervalMs() const { return m_medianIntervalMs; }
     qint64 minIntervalMs() const { return m_minIntervalMs; }
     qint64 maxIntervalMs() const { return m_maxIntervalMs; }
 
@@ -59,6 +62,8 @@ public:
 private:
     bool refuse(const QString& why);
     bool scanTimeStamps();
+    // Whether a body shorter than one frame is the start of a first frame.
+    bool firstFrameCut(quint64 body);
 
     QIODevice* m_device = nullptr;
     Status m_status = Status::Closed;
@@ -68,6 +73,7 @@ private:
     int m_frameCount = 0;
     qint64 m_cutBytes = 0;
     float m_cycleTimeMs = 0.0f;
+    float m_medianIntervalMs = 0.0f;
     qint64 m_minIntervalMs = 0;
     qint64 m_maxIntervalMs = 0;
 };

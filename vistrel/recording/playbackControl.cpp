@@ -83,10 +83,17 @@ void playbackControl::fillRecentFiles()
 void playbackControl::slotFileValid(QString fileName, bool valid)
 {
     if (!valid) {
+        // The file that plays stays loaded: the chooser shows it again.
+        {
+            const QSignalBlocker block(ui->cbFile);
+            const int loadedItem = loadedFile.isEmpty() ? 0 : ui->cbFile->findData(loadedFile);
+            ui->cbFile->setCurrentIndex(qMax(0, loadedItem));
+        }
         QMessageBox box(QMessageBox::Warning, QLatin1String(boxTitle), QStringLiteral("File is not a valid playback file."),
                         QMessageBox::Ok, this);
         box.setInformativeText(note);
         box.exec();
+        slotSetFileNote(loadedNote, loadedNoteIsWarning);
         return;
     }
     {
@@ -94,6 +101,9 @@ void playbackControl::slotFileValid(QString fileName, bool valid)
         ui->cbFile->insertItem(0, QFileInfo(fileName).completeBaseName(), fileName);
         ui->cbFile->setCurrentIndex(0);
     }
+    loadedFile = fileName;
+    loadedNote = note;
+    loadedNoteIsWarning = noteIsWarning;
     rememberRecentFile(fileName);
     if (noteIsWarning && !note.isEmpty()) {
         QMessageBox box(QMessageBox::Warning, QLatin1String(boxTitle), note, QMessageBox::Ok, this);

@@ -83,4 +83,9 @@ private:
     double msPerFrame = double(0.1f);
     QString note;
     bool noteIsWarning = false;
+    // The file the worker has loaded, which a refused choice leaves loaded,
+    // and what was said of it.
+    QString loadedFile;
+    QString loadedNote;
+    bool loadedNoteIsWarning = false;
 };

@@ -1,5 +1,6 @@
 #include "playbackThread.h"
 
+#include "CountedText.h"
 #include "PlaybackFrame.h"
 #include "qPlaybackData.h"
 
@@ -13,6 +14,8 @@ playbackThread::playbackThread(VideoPosition* video)
 {
     registerAcquisitionMetaTypes();
     timer.setInterval(startIntervalMs);
+    // A coarse timer may fire early, and the recording then plays fast.
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, &playbackThread::slotGetFrame);
 }
 
@@ -124,14 +127,20 @@ void playbackThread::slotChangeCycleTime(int ms)
         ms = 200;
         qDebug() << "set cycle time to 200";
     }
-    // Never a timer of 0 ms or less, whatever the file or the box says.
+    // 0 plays as fast as the frames can be shown.
+    ms = qMax(0, ms);
+    timer.setInterval(ms);
+    emit signalSetCycleTime(ms);
+}
+
+void playbackThread::takeFileCycleTime(int ms)
+{
+    // Never a timer of 0 ms or less from what a file says.
     if (!qPlaybackData::cycleTimePlayable(ms))
         qDebug().noquote() << QStringLiteral("Cycle time of %1 ms is outside 1 to 5000 ms: playing at %2 ms")
                                   .arg(ms)
                                   .arg(qPlaybackData::defaultCycleTimeMs);
-    ms = qPlaybackData::playableCycleTime(ms);
-    timer.setInterval(ms);
-    emit signalSetCycleTime(ms);
+    slotChangeCycleTime(qPlaybackData::playableCycleTime(ms));
 }
 
 QString playbackThread::fileNote(bool* warning)
@@ -140,22 +149,22 @@ QString playbackThread::fileNote(bool* warning)
     *warning = false;
     if (const qint64 cut = playbackData->getCutBytes()) {
         *warning = true;
-        notes << QStringLiteral("The recording ends in a cut frame (%1 bytes, left by an interrupted recording): "
-                                "its %2 whole frames are played.")
-                     .arg(cut)
-                     .arg(playbackData->getFrameCount());
+        notes << QStringLiteral("The recording ends in a cut frame (%1, left by an interrupted recording): "
+                                "its %2 played.")
+                     .arg(counted(cut, "byte", "bytes"),
+                          counted(playbackData->getFrameCount(), "whole frame is", "whole frames are"));
     }
     if (systemInfo.productCode != StreamFileHeader::vrd5300ProductCode)
         notes << QStringLiteral("This recording is of product %1, not of the VRD5300 module: it plays without "
                                 "target display.")
                      .arg(systemInfo.productCode);
     else if (systemInfo.frameSize == sizeof(VRD5300_RawData_t))
-        notes << QStringLiteral("This recording holds raw data (%1 bytes per frame): it plays without target display.")
-                     .arg(systemInfo.frameSize);
+        notes << QStringLiteral("This recording holds raw data (%1 per frame): it plays without target display.")
+                     .arg(counted(systemInfo.frameSize, "byte", "bytes"));
     else if (!framesAreTargetLists(systemInfo))
-        notes << QStringLiteral("This recording holds frames of %1 bytes, not target lists: it plays without target "
+        notes << QStringLiteral("This recording holds frames of %1, not target lists: it plays without target "
                                 "display.")
-                     .arg(systemInfo.frameSize);
+                     .arg(counted(systemInfo.frameSize, "byte", "bytes"));
     return notes.join(QLatin1Char('\n'));
 }
 
@@ -181,9 +190,14 @@ void playbackThread::initLoadedFile(QString filename)
     const QString note = fileNote(&warning);
     emit signalFileNote(note, warning);
     emit signalFileLoaded(filename, true);
+    emit signalSystemInformation(systemInfo);
     const int cycle = playbackData->getCycleTime();
     emit signalSetFileInfo(playbackData->getFrameCount(), qPlaybackData::playableCycleTime(cycle));
-    slotChangeCycleTime(cycle);
+    takeFileCycleTime(cycle);
+    // What the plot and the table showed (live targets, the previous file's)
+    // is not in this file, which gives them none.
+    if (!framesAreTargetLists(systemInfo))
+        emit signalPlotTargetData(VRD5300_TargetList_t {});
     slotGetFrame();
 }
 

@@ -40,8 +40,12 @@ signals:
     // file (why it was refused, that it shows no targets, that its end was
     // cut off); `warning` when the file plays but lost something.
     void signalFileNote(QString note, bool warning);
+    // After every successful load: what the file's header says of the module
+    // it was recorded from.
+    void signalSystemInformation(PlaybackSystemInfo info);
 
 public slots:
+    // The user's pace; 0 plays as fast as the frames can be shown.
     void slotChangeCycleTime(int ms);
     void slotSetFrameNr(int number);
     void slotPlaybackStart();
@@ -64,6 +68,8 @@ private:
 
     void emitFrame();
     void initLoadedFile(QString filename);
+    // The pace a file gives, from 1 to 5000 ms; else the default.
+    void takeFileCycleTime(int ms);
     void failedLoad(const QString& filename);
     // Hands on a frame read with result `rc`; `log` writes the read errors.
     void deliver(int rc, uint32_t size, bool log);

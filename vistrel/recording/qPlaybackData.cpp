@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -73,19 +74,9 @@ QString qPlaybackData::chooseFile(QString name)
 
 bool qPlaybackData::slotLoadFile(QString name)
 {
-    // A video left from the previous file must not follow this one.
-    if (loaded) {
-        if (VideoPosition* v = liveVideo())
-            v->slotCloseFile();
-    }
-    reader.close();
-    file.close();
-    loaded = false;
-    frameCount = 0;
-    currentFrame = 0;
-    fileName.clear();
+    // The file that plays now stays loaded until another one has passed
+    // every check: a cancelled choice or a refused file changes nothing.
     loadProblem.clear();
-
     if (name.isEmpty()) {
         loadProblem = QStringLiteral("No file was chosen.");
         return false;
@@ -94,23 +85,31 @@ bool qPlaybackData::slotLoadFile(QString name)
         loadProblem = QFileInfo::exists(name) ? QStringLiteral("It is not a file.") : QStringLiteral("It does not exist.");
         return false;
     }
-    file.setFileName(name);
+    auto candidate = std::make_unique<QFile>(name);
     // Every read seeks to its frame; a buffer of ours would only copy twice.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        loadProblem = QStringLiteral("It cannot be opened: %1").arg(file.errorString());
+    if (!candidate->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        loadProblem = QStringLiteral("It cannot be opened: %1").arg(candidate->errorString());
         return false;
     }
-    if (!reader.open(&file)) {
-        loadProblem = reader.problem();
-        file.close();
+    StreamFileReader checked;
+    if (!checked.open(candidate.get())) {
+        loadProblem = checked.problem();
         return false;
     }
+
+    // A video left from the previous file must not follow this one.
+    if (loaded) {
+        if (VideoPosition* v = liveVideo())
+            v->slotCloseFile();
+    }
+    reader = checked;
+    file = std::move(candidate);
     header = reader.header();
     frameStride = reader.stride();
     // Allocated only now that the frame size has passed every check.
     frameBuffer.assign(size_t(frameStride), 0);
     frameCount = uint32_t(reader.frameCount());
-    cycleTimeMs = reader.cycleTimeMs();
+    cycleTimeMs = reader.medianIntervalMs();
     minIntervalMs = reader.minIntervalMs();
     maxIntervalMs = reader.maxIntervalMs();
     if (VideoPosition* v = liveVideo()) {

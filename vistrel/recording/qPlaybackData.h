@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class qPlaybackData : public QThread
@@ -38,7 +39,8 @@ public:
     ~qPlaybackData() override;
 
     // Loads fileName, or a file the user chooses when it is empty or does
-    // not exist. Returns the loaded file, or empty.
+    // not exist. Returns the loaded file, or empty; then the file loaded
+    // before stays loaded.
     QString chooseFile(QString fileName);
 
     // `size`: in, the buffer's bytes; out, the bytes copied when the frame
@@ -105,10 +107,11 @@ private:
     QString fileName;
     uint32_t frameCount = 0;
     uint32_t currentFrame = 0;
+    // The median interval between frames: the pace it plays at.
     float cycleTimeMs = 0.0f;
     int64_t minIntervalMs = 0;
     int64_t maxIntervalMs = 0;
-    QFile file;
+    std::unique_ptr<QFile> file;
     StreamFileReader reader;
     StreamFileHeader header;
     int32_t frameStride = 0;

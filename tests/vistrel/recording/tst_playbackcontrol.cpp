@@ -161,6 +161,19 @@ private slots:
         QVERIFY(log.isEmpty());
     }
 
+    // "Go to Frame" at once names a frame of the file: the first, not 0,
+    // which would move to nothing.
+    void goToStartsAtTheFirstFrame()
+    {
+        QCOMPARE(ui()->sbGoTo->minimum(), 1);
+        window->slotSetFileInfo(10, 100);
+        QCOMPARE(ui()->sbGoTo->value(), 1);
+        ui()->pbGoToFrame->click();
+        QCOMPARE(log, QStringList {"frame 1"});
+        ui()->sbGoTo->setValue(0);
+        QCOMPARE(ui()->sbGoTo->value(), 1);
+    }
+
     void sliderAndGoTo()
     {
         window->slotSetFileInfo(10, 100);

@@ -155,12 +155,65 @@ private slots:
         QCOMPARE(reader.readPreviousFrame(buffer, &size), int(qPlaybackData::InvalidFrame));
     }
 
+    // A recording paced by its usual interval, whatever pause or jump of the
+    // clock it holds: a module reconnected after 4.3 s, a clock set back.
+    void paceIsTheMedianInterval_data()
+    {
+        QTest::addColumn<QVector<qint64>>("gaps");
+        QTest::addColumn<int>("pace");
+        auto steady = [](int n, qint64 gap) { return QVector<qint64>(n, gap); };
+        QTest::newRow("steady 98 ms") << steady(40, 98) << 98;
+        QTest::newRow("one pause of 4.3 s") << steady(20, 98) + QVector<qint64> {4300} + steady(19, 98) << 98;
+        QTest::newRow("clock set back an hour") << steady(20, 100) + QVector<qint64> {-3600000} + steady(19, 100) << 100;
+        QTest::newRow("two middles") << QVector<qint64> {90, 100, 110, 4000} << 105;
+        QTest::newRow("mostly minutes apart") << steady(5, 100000) + QVector<qint64> {100} << 83350;
+    }
+    void paceIsTheMedianInterval()
+    {
+        QFETCH(QVector<qint64>, gaps);
+        QFETCH(int, pace);
+        QVector<qint64> times {TestStreams::startTime};
+        for (qint64 gap : gaps)
+            times << times.last() + gap;
+        FakeVideoPosition video;
+        qPlaybackData reader(&video);
+        const QString path = writeFile(QStringLiteral("paced.bin"), TestStreams::file(328, times.size(), times));
+        QCOMPARE(reader.chooseFile(path), path);
+        QCOMPARE(reader.getCycleTime(), pace);
+        QCOMPARE(video.calls.first(), QStringLiteral("cycle %1").arg(qPlaybackData::playableCycleTime(pace)));
+    }
+
+    // Another choice that is cancelled or refused leaves the file that plays
+    // loaded where it was.
+    void aFailedChoiceKeepsTheFileThatPlays()
+    {
+        Loaded l = load(4);
+        const QString path = l.reader->getFileName();
+        QCOMPARE(l.next(), 1);
+        QCOMPARE(l.next(), 2);
+        const QString refused = writeFile(QStringLiteral("refused.bin"), TestStreams::header(328));
+        ModalBoxWatcher watcher;
+        watcher.setDialogHandler([](QDialog* dialog) { dialog->reject(); });
+        for (const QString& choice : {refused, QString()}) {
+            QVERIFY(l.reader->chooseFile(choice).isEmpty());
+            QCOMPARE(l.reader->getFileName(), path);
+            QCOMPARE(l.reader->getFrameCount(), 4);
+            QCOMPARE(l.reader->getCurrentFrame(), 2);
+        }
+        QCOMPARE(watcher.dialogsSeen(), 1);
+        QCOMPARE(l.reader->getLoadProblem(), QStringLiteral("No file was chosen."));
+        QCOMPARE(l.next(), 3);
+        QCOMPARE(l.previous(), 2);
+        QCOMPARE(l.number(4), 4);
+    }
+
     void statistics()
     {
         qPlaybackData reader(nullptr);
         const QString path = writeFile(QStringLiteral("stats.bin"), TestStreams::file(328, 4, {1000, 1100, 1250, 1350}));
         QCOMPARE(reader.chooseFile(path), path);
-        QCOMPARE(reader.getCycleTime(), 116);
+        // The pace is the median interval; the bounds are the extremes.
+        QCOMPARE(reader.getCycleTime(), 100);
         QCOMPARE(reader.getMinInterval(), 100);
         QCOMPARE(reader.getMaxInterval(), 150);
 
@@ -248,10 +301,10 @@ private slots:
         QCOMPARE(l.reader->setVideoDelayMs(250), 0);
         QCOMPARE(l.video->calls.last(), QStringLiteral("delay 2"));
 
-        // A failed load leaves no video behind, and none is opened.
+        // A failed load leaves the video of the file that plays, and opens none.
         l.video->calls.clear();
         QVERIFY(l.reader->chooseFile(writeFile(QStringLiteral("bad.bin"), QByteArray(200, 'x'))).isEmpty());
-        QCOMPARE(l.video->calls, QStringList {"close"});
+        QVERIFY(l.video->calls.isEmpty());
         l.reader.reset();
         QCOMPARE(l.video->calls, QStringList {"close"});
     }
@@ -345,14 +398,15 @@ private slots:
         QCOMPARE(filters, QStringList {"Logfiles (*.bin)"});
         QCOMPARE(QSettings(QStringLiteral("Korvalis"), QStringLiteral("Caldrix")).value("playback data dir").toString(), dir);
 
-        // The next dialog opens there; a cancelled one loads nothing.
+        // The next dialog opens there; a cancelled one keeps what was loaded.
         watcher.setDialogHandler([&](QDialog* dialog) {
             startFolder = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
             dialog->reject();
         });
         QVERIFY(reader.chooseFile(QString()).isEmpty());
         QCOMPARE(startFolder, dir);
-        QCOMPARE(reader.getFrameCount(), -1);
+        QCOMPARE(reader.getFileName(), path);
+        QCOMPARE(reader.getFrameCount(), 2);
         QCOMPARE(watcher.dialogsSeen(), 2);
     }
 };

@@ -88,6 +88,13 @@ class TestPlaybackThread : public QObject
         });
     }
     int interval() const { return worker->timer.interval(); }
+    QList<int> plottedCounts() const
+    {
+        QList<int> counts;
+        for (const VRD5300_TargetList_t& list : plotted)
+            counts << list.nrOfTargets;
+        return counts;
+    }
 
 private slots:
     void init()
@@ -143,14 +150,38 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("cycle %1").arg(timerMs)));
     }
 
-    void theUsersPaceNeverStopsTheTimer()
+    // Only a file's pace must lie within 1 to 5000 ms: the user's 0 plays
+    // as fast as the frames can be shown, and the timer keeps running.
+    void theUsersPaceIsHonoured()
     {
-        QTest::ignoreMessage(QtDebugMsg, "Cycle time of 0 ms is outside 1 to 5000 ms: playing at 98 ms");
+        worker->slotLoadFile(targets("fast.bin", 40));
+        log.clear();
         worker->slotChangeCycleTime(0);
-        QCOMPARE(interval(), 98);
-        QCOMPARE(log, QStringList {"cycle 98"});
+        QCOMPARE(interval(), 0);
+        QCOMPARE(log, QStringList {"cycle 0"});
+        worker->slotPlaybackStart();
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("current 40")), 20000);
+        QVERIFY(worker->timer.isActive());
+        worker->slotPlaybackPause();
         worker->slotChangeCycleTime(30);
         QCOMPARE(interval(), 30);
+    }
+
+    // The frames come no sooner than the pace says: a busy machine may only
+    // make them later, never earlier.
+    void neverFasterThanThePace()
+    {
+        worker->slotLoadFile(targets("ticks.bin", 30, 100));
+        QCOMPARE(interval(), 100);
+        QElapsedTimer clock;
+        QList<qint64> at;
+        connect(worker.get(), &playbackThread::signalCurrentFrame, [&](int) { at << clock.elapsed(); });
+        clock.start();
+        worker->slotPlaybackStart();
+        QTRY_VERIFY_WITH_TIMEOUT(at.size() >= 15, 30000);
+        worker->slotPlaybackPause();
+        for (int k = 1; k <= at.size(); ++k)
+            QVERIFY2(at[k - 1] >= k * 100, qPrintable(QStringLiteral("frame %1 of the playback after %2 ms").arg(k).arg(at[k - 1])));
     }
 
     void aCancelledDialogIsAFailedLoad()
@@ -230,7 +261,8 @@ private slots:
         QVERIFY(log.first().startsWith(QStringLiteral("note 0 This recording is of product 7140")));
         QTest::ignoreMessage(QtDebugMsg, "Playback File not supported. Unkown product code:  7140  and/or reserved[0] Flag:  3");
         worker->slotNextFrame();
-        QVERIFY(plotted.isEmpty());
+        // The plot and the table are emptied once, and stay so.
+        QCOMPARE(plottedCounts(), QList<int> {0});
         QCOMPARE(log.last(), QStringLiteral("current 2"));
     }
 
@@ -240,7 +272,7 @@ private slots:
         QVERIFY(log.first().startsWith(QStringLiteral("note 0 This recording holds raw data (2056 bytes per frame)")));
         worker->slotNextFrame();
         worker->slotSetFrameNr(3);
-        QVERIFY(plotted.isEmpty());
+        QCOMPARE(plottedCounts(), QList<int> {0});
         QCOMPARE(log.filter(QStringLiteral("current")), (QStringList {"current 1", "current 2", "current 3"}));
         QCOMPARE(video->positions(), (QStringList {"position 1", "position 2", "position 3"}));
     }
@@ -250,7 +282,7 @@ private slots:
         worker->slotLoadFile(file("small.bin", TestStreams::file(200, 2)));
         QVERIFY(log.first().contains(QStringLiteral("frames of 200 bytes, not target lists")));
         worker->slotNextFrame();
-        QVERIFY(plotted.isEmpty());
+        QCOMPARE(plottedCounts(), QList<int> {0});
     }
 
     void moreTargetsThanTheRecordHolds()
@@ -261,12 +293,29 @@ private slots:
         QCOMPARE(plotted.first().nrOfTargets, uint16_t(20));
     }
 
+    void aCutFileWarns_data()
+    {
+        QTest::addColumn<int>("whole");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("3 and 17") << 3 << 17 << "(17 bytes, left by an interrupted recording): its 3 whole frames are played."
+                                  << "info 3 100";
+        // One frame has no interval: it plays at the default pace.
+        QTest::newRow("1 and 1") << 1 << 1 << "(1 byte, left by an interrupted recording): its 1 whole frame is played."
+                                 << "info 1 98";
+    }
     void aCutFileWarns()
     {
-        worker->slotLoadFile(file("cut.bin", TestStreams::file(328, 4).left(168 + 3 * 336 + 17)));
-        QCOMPARE(log.first(), QStringLiteral("note 1 The recording ends in a cut frame (17 bytes, left by an interrupted "
-                                             "recording): its 3 whole frames are played."));
-        QCOMPARE(log.at(2), QStringLiteral("info 3 100"));
+        QFETCH(int, whole);
+        QFETCH(int, cut);
+        QFETCH(QString, note);
+        QFETCH(QString, info);
+        if (whole == 1)
+            QTest::ignoreMessage(QtDebugMsg, "Cycle time of 0 ms is outside 1 to 5000 ms: playing at 98 ms");
+        worker->slotLoadFile(file("cut.bin", TestStreams::file(328, whole + 1).left(168 + whole * 336 + cut)));
+        QCOMPARE(log.first(), QStringLiteral("note 1 The recording ends in a cut frame ") + note);
+        QCOMPARE(log.at(2), info);
     }
 
     void aRefusedFileSaysWhy()

@@ -115,7 +115,11 @@ private slots:
 
         QTest::newRow("last frame cut") << file(328, 4).left(168 + 3 * 336 + 100) << 3 << qint64(100) << "";
         QTest::newRow("only a time stamp cut") << file(328, 2).left(168 + 336 + 5) << 1 << qint64(5) << "";
-        QTest::newRow("first frame cut") << file(328, 1).left(168 + 100) << 0 << qint64(0) << "behind the header";
+        // Cut within the first frame: the header is right, the frame is cut.
+        QTest::newRow("first frame cut") << file(328, 1).left(168 + 100) << 0 << qint64(0)
+                                         << "first frame was cut off after 100 bytes of its 336 bytes";
+        QTest::newRow("first time stamp cut") << file(328, 1).left(168 + 1) << 0 << qint64(0)
+                                              << "first frame was cut off after 1 byte of its 336 bytes";
         // Frames of 2056 bytes under a header that says 328: the stamps
         // land in the payload, so this is no cut recording.
         QByteArray mismatch = file(2056, 3);
