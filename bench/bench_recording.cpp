@@ -102,9 +102,8 @@ void benchRecorder(const char* what, uint32_t frameSize, int frames)
     QFile::remove(recorder.finishRecording(QDir::tempPath() + QStringLiteral("/bench-recorder.bin")));
 }
 
-void benchStop(const QString& tempFolder, const QString& targetFolder, const char* what)
+void benchStop(const QString& targetFolder, const char* what)
 {
-    qputenv("TMPDIR", QFile::encodeName(tempFolder));
     auto* recorder = new qRecordData(PlaybackSystemInfo::forViewerRecording(328), nullptr);
     const QByteArray record(328, '\x5a');
     for (int i = 0; i < hourFrames; ++i)
@@ -132,6 +131,10 @@ int main(int argc, char** argv)
     parser.process(app);
     const QString folder = QDir(parser.value("folder")).absolutePath();
     const int repeat = std::max(1, parser.value("repeat").toInt());
+    // Recordings grow in the folder of unsaved recordings: below DIR, not in
+    // the user's application data.
+    const QString data = folder + QStringLiteral("/bench-recording-data");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
 
     std::printf("Opening and indexing a 24-hour recording, warm (goal 500 ms)\n");
     benchOpening(folder, "  target lists (328 bytes a frame)", 328, repeat);
@@ -142,12 +145,11 @@ int main(int argc, char** argv)
     benchRecorder("  raw data", 2056, 20000);
 
     std::printf("Stopping a 1-hour recording under a name (goal 1000 ms)\n");
-    const QString original = qEnvironmentVariable("TMPDIR");
-    benchStop(folder, folder, "  same file system (rename)");
+    benchStop(folder, "  same file system (rename)");
     const QString shm = QStringLiteral("/dev/shm/bench-recording-%1").arg(QCoreApplication::applicationPid());
     if (QDir().mkpath(shm) && QStorageInfo(shm).device() != QStorageInfo(folder).device())
-        benchStop(shm, folder, "  from /dev/shm (copy, for scale)");
+        benchStop(shm, "  to /dev/shm (copy, for scale)");
     QDir(shm).removeRecursively();
-    qputenv("TMPDIR", QFile::encodeName(original));
+    QDir(data).removeRecursively();
     return 0;
 }

@@ -159,6 +159,11 @@ void myCamera::slotEncode()
     }
 }
 
+void myCamera::slotStartVideo(QString streamFile)
+{
+    qVideoEncoder::setRecordingStreamFile(streamFile);
+}
+
 QString myCamera::slotStopEncoder(QString filename)
 {
     // The video goes to the encoder that took the recording's last picture,

@@ -34,6 +34,7 @@ public:
 
 public slots:
     void slotSetCamera(int index);
+    void slotStartVideo(QString streamFile) override;
     QString slotStopEncoder(QString filename) override;
     QString videoProblem() const override;
     void slotEncode() override;

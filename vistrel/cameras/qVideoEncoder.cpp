@@ -1,5 +1,6 @@
 #include "qVideoEncoder.h"
 #include "ffmpegQuiet.h"
+#include "recording/CompanionFile.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -35,13 +36,24 @@ QString ffmpegError(int code)
     return QString::fromLocal8Bit(text);
 }
 
-// A new, unique file for the video to grow in; empty when the temp folder
-// takes none.
+std::mutex recordingMutex;
+QString recordingStreamFile;  // guarded by recordingMutex
+
+// A new, unique file for the video to grow in; empty when its folder takes
+// none.
 QString createTemporaryVideo()
 {
-    QTemporaryFile file(QDir::tempPath() + QLatin1Char('/')
-                        + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy-hh-mm-ss"))
-                        + QStringLiteral("-XXXXXX.avi"));
+    QString stream;
+    {
+        const std::lock_guard<std::mutex> lock(recordingMutex);
+        stream = recordingStreamFile;
+    }
+    const QString pattern = stream.isEmpty()
+                                ? QDir::tempPath() + QLatin1Char('/')
+                                      + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy-hh-mm-ss"))
+                                      + QStringLiteral("-XXXXXX.avi")
+                                : growingVideoTemplate(stream);
+    QTemporaryFile file(pattern);
     file.setAutoRemove(false);
     if (!file.open())
         return QString();
@@ -49,6 +61,12 @@ QString createTemporaryVideo()
 }
 
 }  // namespace
+
+void qVideoEncoder::setRecordingStreamFile(const QString& streamFile)
+{
+    const std::lock_guard<std::mutex> lock(recordingMutex);
+    recordingStreamFile = streamFile;
+}
 
 qVideoEncoder::qVideoEncoder(QObject* parent, int width, int height)
     : QObject(parent), imageWidth(width), imageHeight(height)

@@ -45,6 +45,11 @@ public:
     QSize encodedSize() const;
     QString temporaryVideo() const;
 
+    // The stream file of the recording now running: every video opened from
+    // now on grows beside it (growingVideoTemplate); empty: in the temporary
+    // folder. Any thread.
+    static void setRecordingStreamFile(const QString& streamFile);
+
     // Bit rate for a video of this width: (50 / 3) x width², at most 2^30.
     static qint64 bitRateForWidth(int width);
 

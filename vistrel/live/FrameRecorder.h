@@ -3,7 +3,7 @@
 // this, and the worker's tests attach a fake.
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 
 class FrameRecorder
 {
@@ -14,4 +14,8 @@ public:
     // Called in the acquisition thread, inside the worker's cycle lock; the
     // bytes are copied before the call returns.
     virtual bool saveFrame(const char* pStartData, uint nrOfBytes) = 0;
+
+    // Why the last frame was not stored, for the status bar (the system's
+    // reason for a failed write); empty when there is nothing to say.
+    virtual QString failureText() const { return QString(); }
 };

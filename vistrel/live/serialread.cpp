@@ -51,6 +51,20 @@ bool serialread::setRecorder(FrameRecorder* newRecorder)
     return true;
 }
 
+uint32_t serialread::recordSize()
+{
+    // Queued behind every mode change, so it answers with the mode the next
+    // cycle reads in.
+    bool raw = false;
+    QMetaObject::invokeMethod(this, "rawDataModeNow", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, raw));
+    return raw ? uint32_t(sizeof(VRD5300_RawData_t)) : uint32_t(sizeof(VRD5300_TargetList_t));
+}
+
+bool serialread::rawDataModeNow() const
+{
+    return rawDataMode;
+}
+
 int serialread::rearmDelay(int32_t periodMs, uint32_t elapsedMs)
 {
     if (periodMs > 0 && uint32_t(periodMs) > elapsedMs)
@@ -103,8 +117,7 @@ void serialread::readRawData()
         return;
     }
     readSucceeded();
-    if (recorder && !storeFrame(&rawData, sizeof rawData))
-        emit signalWriteStatusbar(QStringLiteral("Error: Recording Frame"));
+    storeFrame(&rawData, sizeof rawData, "Error: Recording Frame");
 }
 
 void serialread::readTargetList()
@@ -123,8 +136,7 @@ void serialread::readTargetList()
     emit signalUpdateBlockageDetection(targetList.blockageFlag != 0);
     busy = false;
     emit signalPlotTargetData(targetList);
-    if (recorder && !storeFrame(&targetList, sizeof targetList))
-        emit signalWriteStatusbar(QStringLiteral("Recording Error..."));
+    storeFrame(&targetList, sizeof targetList, "Recording Error...");
 }
 
 void serialread::readFailed()
@@ -161,9 +173,12 @@ void serialread::readSucceeded()
     emit signalReadFailing(false);
 }
 
-bool serialread::storeFrame(const void* data, uint nrOfBytes)
+void serialread::storeFrame(const void* data, uint nrOfBytes, const char* text)
 {
-    return recorder->saveFrame(static_cast<const char*>(data), nrOfBytes);
+    if (!recorder || recorder->saveFrame(static_cast<const char*>(data), nrOfBytes))
+        return;
+    const QString why = recorder->failureText();
+    emit signalWriteStatusbar(why.isEmpty() ? QString::fromLatin1(text) : QStringLiteral("Recording Error: ") + why);
 }
 
 void serialread::recordWorkingTime(uint32_t elapsedMs)

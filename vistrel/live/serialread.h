@@ -30,6 +30,10 @@ public:
     // Called from the GUI thread. Waits for a running cycle, so that no
     // cycle ever writes to a recorder that is being detached.
     bool setRecorder(FrameRecorder* recorder);
+    // The size of the records the worker reads, once it has taken every mode
+    // change sent to it before: what a recording that starts now receives.
+    // Called from the GUI thread; waits for a running cycle.
+    uint32_t recordSize();
 
     // Set from just before a request until its answer has been handled;
     // the GUI thread reads it to know when the line is free.
@@ -69,13 +73,17 @@ public slots:
 private:
     friend class TestSerialread;
 
+    // In the worker thread, between cycles (recordSize).
+    Q_INVOKABLE bool rawDataModeNow() const;
+
     void readRawData();
     void readTargetList();
     // What a read's result says about the line, whichever record it was.
     void readFailed();
     void readSucceeded();
-    // Hands one record to the recorder; false when it was not stored.
-    bool storeFrame(const void* data, uint nrOfBytes);
+    // Hands one record to the recorder; when it was not stored, the status
+    // bar says so with `text`, and why when the recorder knows.
+    void storeFrame(const void* data, uint nrOfBytes, const char* text);
     // Counts one cycle's working time and reports the mean every tenth cycle.
     void recordWorkingTime(uint32_t elapsedMs);
 

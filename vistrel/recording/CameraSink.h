@@ -10,6 +10,11 @@ class CameraSink
 public:
     virtual ~CameraSink() = default;
 
+    // A recording begins: its video is to grow beside its stream file,
+    // under growingVideoTemplate(streamFile), where a reboot keeps it too.
+    // Called in the GUI thread before the first picture is asked for.
+    virtual void slotStartVideo(QString streamFile) = 0;
+
     // One picture for the frame just stored. Called in the acquisition
     // thread, after the recorder has released its own lock.
     virtual void slotEncode() = 0;

@@ -18,12 +18,31 @@ inline QString companionFile(const QString& streamFile, const QString& suffix)
     return folder + base + QLatin1Char('.') + suffix;
 }
 
-// A stream file named like a video (trip.avi) would have its own name as
-// its video's, and the video written over it when the recording ends: such a
-// name keeps what the user typed and gets ".bin" after it (trip.avi.bin,
-// whose video is trip.avi.avi).
+// The playback chooser lists "*.bin": a name whose last suffix is anything
+// else (trip.2024, or trip.avi, which would also be its own video's name)
+// keeps what the user typed and gets ".bin" after it (trip.2024.bin, whose
+// video is trip.2024.avi).
 inline QString streamFileName(const QString& chosen)
 {
-    const QString video = companionFile(chosen, QStringLiteral("avi"));
-    return video == chosen ? chosen + QStringLiteral(".bin") : chosen;
+    return companionFile(chosen, QStringLiteral("bin")) == chosen ? chosen : chosen + QStringLiteral(".bin");
+}
+
+// While it is recorded, the video grows beside its stream file under the
+// video's name with "-" and six characters of its own before the suffix:
+// two cameras of one recording never share a file, and a recording left
+// behind is found with its video. The pattern has the form of
+// QTemporaryFile's templates.
+inline QString growingVideoTemplate(const QString& streamFile)
+{
+    QString video = companionFile(streamFile, QStringLiteral("avi"));
+    video.chop(4);
+    return video + QStringLiteral("-XXXXXX.avi");
+}
+
+inline bool isGrowingVideoOf(const QString& streamFile, const QString& path)
+{
+    const QString pattern = growingVideoTemplate(streamFile);
+    const int fixed = pattern.size() - 10; // the part before "XXXXXX.avi"
+    return path.size() == pattern.size() && path.startsWith(pattern.left(fixed))
+           && path.endsWith(QLatin1String(".avi")) && !path.mid(fixed, 6).contains(QLatin1Char('/'));
 }

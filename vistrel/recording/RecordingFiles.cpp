@@ -1,5 +1,7 @@
 #include "RecordingFiles.h"
 
+#include "CompanionFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <system_error>
@@ -35,8 +38,10 @@ bool copyCommitted(const QString& from, const QString& to, QString* why)
         *why = in.errorString();
         return false;
     }
+    // Unbuffered: a buffered save file that was cut short by a full disk
+    // still commits.
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         *why = out.errorString();
         return false;
     }
@@ -50,7 +55,7 @@ bool copyCommitted(const QString& from, const QString& to, QString* why)
         }
         if (n == 0)
             break;
-        if (out.write(block.constData(), n) != n) {
+        if (!writeAll(&out, block.constData(), n)) {
             *why = out.errorString();
             out.cancelWriting();
             return false;
@@ -64,6 +69,25 @@ bool copyCommitted(const QString& from, const QString& to, QString* why)
 }
 
 } // namespace
+
+QString unsavedFolder()
+{
+    static const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/unsaved/");
+    return folder;
+}
+
+bool writeAll(QFileDevice* file, const char* data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file->write(data + done, size - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
 
 bool openNewFile(QFile* file, const QString& folder, const QString& stem, const QString& tail,
                  QIODevice::OpenMode mode)
@@ -85,6 +109,16 @@ bool openNewFile(QFile* file, const QString& folder, const QString& stem, const 
             return false;
     }
     return false;
+}
+
+bool claimFreeName(const QString& folder, const QString& stem, QString* claimed)
+{
+    QFile placeholder;
+    if (!openNewFile(&placeholder, folder, stem, QStringLiteral(".bin"), QIODevice::WriteOnly))
+        return false;
+    placeholder.close();
+    *claimed = placeholder.fileName();
+    return true;
 }
 
 bool moveFileReplacing(const QString& from, const QString& to, QString* why)
@@ -149,6 +183,29 @@ bool askSaveName(const QString& caption, const QString& suffix, const QString& f
         return false;
     *chosen = dialog.selectedFiles().value(0);
     return true;
+}
+
+bool askStreamFileName(const QString& proposed, uint32_t productCode, QString* target, bool* claimed)
+{
+    *claimed = false;
+    QString chosen;
+    if (!askSaveName(QStringLiteral("Choose file name for stream data..."), QStringLiteral("bin"),
+                     QLatin1String(recordingFolderKey), proposed, &chosen))
+        return false;
+    if (chosen.isEmpty()) {
+        const QString stem = fileNameTime() + QLatin1Char('_') + QString::number(productCode);
+        *claimed = claimFreeName(QDir::homePath(), stem, &chosen);
+        if (!*claimed)
+            chosen = QDir::homePath() + QLatin1Char('/') + stem + QStringLiteral(".bin");
+    }
+    *target = streamFileName(chosen);
+    return true;
+}
+
+QString notSavedText(const QString& what, const QString& target, const QString& why, const QString& keptAs)
+{
+    return QStringLiteral("%1 could not be saved as %2: %3\n\nIt is kept as %4.")
+        .arg(what, QDir::toNativeSeparators(target), why, QDir::toNativeSeparators(keptAs));
 }
 
 QString askOpenName(const QString& caption, const QString& filter, const QString& folderKey)

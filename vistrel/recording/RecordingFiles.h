@@ -6,9 +6,22 @@
 #include <QIODevice>
 #include <QString>
 
+#include <cstdint>
+
 class QFile;
+class QFileDevice;
 
 namespace RecordingFiles {
+
+// Where the folder of the last saved recording is remembered.
+inline constexpr const char* recordingFolderKey = "recording_data_dir";
+
+// Where recordings grow, and where those that were not saved stay until the
+// user saves or discards them: the user's application data, which a reboot
+// keeps (the temporary folder is emptied at every start of the system).
+// Fixed at the first call, so that a later change of the application's
+// names cannot move it.
+QString unsavedFolder();
 
 // Creates and opens a file that did not exist before: folder/stem + tail,
 // or, when that is taken (another viewer, or a second file in the same
@@ -17,11 +30,20 @@ namespace RecordingFiles {
 bool openNewFile(QFile* file, const QString& folder, const QString& stem, const QString& tail,
                  QIODevice::OpenMode mode);
 
+// Creates an empty file under a free name in `folder` (stem.bin, stem_2.bin,
+// ...), to be replaced by a recording; false when none could be created.
+bool claimFreeName(const QString& folder, const QString& stem, QString* claimed);
+
 // Moves `from` to `to`, replacing a file of that name only once the new
 // one is complete there: a rename within one file system, else a copy that
 // is committed under the name at its end. On failure `from` is left as it
 // was, `to` is untouched and `why` tells what went wrong.
 bool moveFileReplacing(const QString& from, const QString& to, QString* why);
+
+// Writes all `size` bytes. A write that stopped short (a disk that ran
+// full) is tried once more for the rest, which then fails with the system's
+// reason, so that the device's error string tells why; false then.
+bool writeAll(QFileDevice* file, const char* data, qint64 size);
 
 // A date and time for file names, safe on every file system (no ':').
 QString fileNameTime();
@@ -39,6 +61,15 @@ void rememberFolderOf(const QString& key, const QString& filePath);
 // empty). Call it holding no lock.
 bool askSaveName(const QString& caption, const QString& suffix, const QString& folderKey, const QString& proposed,
                  QString* chosen);
+// The save dialog of a recording, proposing the file name `proposed`. The
+// name chosen gets ".bin" unless that is its suffix already; a dialog that
+// gives no name leaves a free name in the home folder, claimed there
+// (`claimed` set). False when cancelled.
+bool askStreamFileName(const QString& proposed, uint32_t productCode, QString* target, bool* claimed);
+// What the user is told when a finished file (`what`: "The recording", ...)
+// cannot be moved to its name.
+QString notSavedText(const QString& what, const QString& target, const QString& why, const QString& keptAs);
+
 // The open dialog for a file to read, in the folder stored under
 // `folderKey`; the folder of the chosen file is stored there. Empty when
 // cancelled. Call it holding no lock.

@@ -2,6 +2,7 @@
 
 #include "CompanionFile.h"
 #include "RecordingFiles.h"
+#include "qRecordData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMutexLocker>
 #include <QRadioButton>
 #include <QSlider>
@@ -154,10 +156,15 @@ QString qRecordParams::saveParameterFile(QString fileName)
                      + QStringLiteral("Parameter.ipf");
     }
 
-    // An existing snapshot of that name is not replaced.
-    if (!QFile::rename(tempSnapshotName, target)) {
-        qWarning().noquote() << "Parameter snapshot: cannot save it as" << QDir::toNativeSeparators(target)
-                             << "; it is kept as" << QDir::toNativeSeparators(tempSnapshotName);
+    // A name the user confirmed in the dialog, or gave, is replaced, as a
+    // stream file is.
+    QString why;
+    if (!RecordingFiles::moveFileReplacing(tempSnapshotName, target, &why)) {
+        const QString text =
+            RecordingFiles::notSavedText(QStringLiteral("The parameter snapshot"), target, why, tempSnapshotName);
+        qWarning().noquote() << "Parameter snapshot:" << text;
+        QMessageBox box(QMessageBox::Warning, qRecordData::messageTitle, text, QMessageBox::Ok);
+        box.exec();
         return QString();
     }
     RecordingFiles::rememberFolderOf(QLatin1String(folderKey), target);

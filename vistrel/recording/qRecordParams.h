@@ -37,8 +37,9 @@ public:
     bool addParameters(const QList<QPair<QString, QString>>& parameters);
     // Writes and closes the snapshot and moves it to fileName (its suffix
     // replaced by ".ipf"), or to a name the user chooses when it is empty.
-    // Returns the final path; empty when cancelled or when the snapshot
-    // could not be moved there (it then stays under its temporary name).
+    // A file of that name is replaced. Returns the final path; empty when
+    // cancelled or when the snapshot could not be moved there (it then
+    // stays under its temporary name, and the user is told).
     QString saveParameterFile(QString fileName);
     bool isSnapshotOpen() const { return snapshotOpen; }
     void setSnapshotOpen(bool open) { snapshotOpen = open; }

@@ -14,6 +14,7 @@
 class FakeCameraSink : public QObject, public CameraSink
 {
 public:
+    void slotStartVideo(QString streamFile) override { starts << streamFile; }
     void slotEncode() override
     {
         ++encodes;
@@ -28,6 +29,7 @@ public:
 
     std::atomic<int> encodes {0};
     std::atomic<QThread*> encodeThread {nullptr};
+    QStringList starts;
     QStringList stops;
     // What slotStopEncoder answers: the path of a video it had to keep.
     QString keepAnswer;

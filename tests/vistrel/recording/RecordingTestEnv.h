@@ -1,7 +1,10 @@
 // Every recording test runs in a folder of its own: temporary files, the home
-// folder (where fallback names go) and the settings store all live below it,
-// so nothing of the user's is read or touched and no two tests meet.
+// folder (where fallback names go), the application data (where recordings
+// grow) and the settings store all live below it, so nothing of the user's
+// is read or touched and no two tests meet.
 #pragma once
+
+#include "recording/RecordingFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,13 +16,14 @@ class RecordingTestEnv
 public:
     RecordingTestEnv()
     {
-        for (const char* sub : {"tmp", "home", "config", "runtime"})
+        for (const char* sub : {"tmp", "home", "config", "runtime", "data"})
             QDir(m_root.path()).mkpath(QLatin1String(sub));
         QFile::setPermissions(m_root.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_root.path() + QStringLiteral("/runtime")));
         qputenv("TMPDIR", QFile::encodeName(m_root.path() + QStringLiteral("/tmp")));
         qputenv("HOME", QFile::encodeName(m_root.path() + QStringLiteral("/home")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.path() + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_root.path() + QStringLiteral("/data")));
         // Qt's own dialogs, whatever the desktop would offer.
         qputenv("QT_QPA_PLATFORMTHEME", "");
         // Nothing is drawn with OpenGL: on a real display, keep the GL
@@ -27,6 +31,25 @@ public:
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     static QString path(const char* sub) { return instance().m_root.path() + QLatin1Char('/') + QLatin1String(sub); }
+    // Where recordings grow and unsaved ones stay, without its last "/".
+    static QString unsaved()
+    {
+        QString folder = RecordingFiles::unsavedFolder();
+        folder.chop(1);
+        return folder;
+    }
+    // Waits until the file has grown to `bytes`; false after `timeoutMs`.
+    static bool waitForSize(const QString& path, qint64 bytes, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (QFileInfo(path).size() < bytes) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
     static RecordingTestEnv& instance()
     {
         static RecordingTestEnv env;

@@ -3,7 +3,9 @@
 // recorded.
 #include "Fakes.h"
 #include "FileDialogs.h"
+#include "FullDevice.h"
 #include "ModalBoxWatcher.h"
+#include "PlayedFrames.h"
 #include "RecordingTestEnv.h"
 #include "TestStreams.h"
 
@@ -61,6 +63,8 @@ class TestRecorder : public QObject
 
     QString tmp = RecordingTestEnv::path("tmp");
     QString home = RecordingTestEnv::path("home");
+    // Where recordings grow.
+    QString unsaved = RecordingTestEnv::unsaved();
 
     static QByteArray record(int k) { return TestStreams::payload(k, 328); }
     static void store(qRecordData& recorder, int from, int to)
@@ -68,31 +72,12 @@ class TestRecorder : public QObject
         for (int k = from; k <= to; ++k)
             QVERIFY(recorder.saveFrame(record(k).constData(), 328));
     }
-    static QStringList tempFiles(const QString& dir)
-    {
-        return QDir(dir).entryList({QStringLiteral("*_dataStream.bin")}, QDir::Files);
-    }
-    // The frame numbers the stream file plays, in order; empty if it does not load.
-    static QList<int> playedFrames(const QString& path)
-    {
-        qPlaybackData reader(nullptr);
-        QList<int> frames;
-        if (reader.chooseFile(path) != path || reader.getCutBytes() != 0)
-            return frames;
-        QByteArray buffer(328, '\0');
-        uint32_t size = 328;
-        while (reader.readNextFrame(buffer.data(), &size) == 0)
-            frames << qFromLittleEndian<uint16_t>(buffer.constData());
-        return frames;
-    }
     static QSettings caldrix() { return QSettings(QStringLiteral("Korvalis"), QStringLiteral("Caldrix")); }
 
 private slots:
     void init()
     {
-        for (const QString& f : tempFiles(tmp))
-            QFile::remove(tmp + QLatin1Char('/') + f);
-        qputenv("TMPDIR", QFile::encodeName(tmp));
+        QDir(unsaved).removeRecursively();
         caldrix().remove(QStringLiteral("recording_data_dir"));
     }
 
@@ -102,9 +87,11 @@ private slots:
         qRecordData recorder(targetInfo(), &sink);
         QVERIFY(recorder.isRecording());
         const QString temp = recorder.getFileName();
-        QCOMPARE(QFileInfo(temp).absolutePath(), tmp);
+        // Where a reboot keeps it, and the video beside it.
+        QCOMPARE(QFileInfo(temp).absolutePath(), unsaved);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}_5300_dataStream\\.bin$")).match(QFileInfo(temp).fileName()).hasMatch(),
                  qPrintable(temp));
+        QCOMPARE(sink.starts, QStringList {temp});
 
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         store(recorder, 1, 3);
@@ -303,19 +290,23 @@ private slots:
 
     void noTemporaryFileNoRecording()
     {
-        qputenv("TMPDIR", QFile::encodeName(tmp + QStringLiteral("/does/not/exist")));
+        // The folder cannot be made: a file has its name.
+        QVERIFY(TestStreams::write(unsaved, "in the way"));
         FakeCameraSink sink;
         ModalBoxWatcher watcher;
         {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Recording: cannot create")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Recording: .* cannot be created")));
             qRecordData recorder(targetInfo(), &sink);
             QVERIFY(!recorder.isRecording());
+            QVERIFY(recorder.problem().contains(QStringLiteral("cannot be created")));
             QVERIFY(!recorder.saveFrame(record(1).constData(), 328));
             QVERIFY(recorder.finishRecording(QString()).isEmpty());
         }
+        QVERIFY(QFile::remove(unsaved));
         QCOMPARE(watcher.dialogsSeen(), 0);
         QCOMPARE(watcher.count(), 0);
         QCOMPARE(sink.encodes.load(), 0);
+        QVERIFY(sink.starts.isEmpty());
         QVERIFY(sink.stops.isEmpty());
     }
 
@@ -429,30 +420,32 @@ private slots:
         QVERIFY(!caldrix().contains(QStringLiteral("recording_data_dir")));
     }
 
-    // The temporary folder on another file system than the target: the
-    // recording is copied, and the copy takes its name only once complete.
+    // The target on another file system than the folder the recording grew
+    // in: the recording is copied, and the copy takes its name only once
+    // complete.
     void savingAcrossFileSystems()
     {
         const QString shm = QStringLiteral("/dev/shm/vistrel-recorder-%1").arg(QCoreApplication::applicationPid());
-        if (!QDir().mkpath(shm) || QStorageInfo(shm).device() == QStorageInfo(tmp).device())
+        QDir().mkpath(unsaved);
+        if (!QDir().mkpath(shm) || QStorageInfo(shm).device() == QStorageInfo(unsaved).device())
             QSKIP("no second file system at /dev/shm");
-        qputenv("TMPDIR", QFile::encodeName(shm));
-        const QString target = tmp + QStringLiteral("/across.bin");
+        const QString target = shm + QStringLiteral("/across.bin");
         QVERIFY(TestStreams::write(target, "the recording before"));
         {
             qRecordData recorder(targetInfo(), nullptr);
             const QString temp = recorder.getFileName();
-            QVERIFY(temp.startsWith(shm));
             store(recorder, 1, 50);
 #ifdef Q_OS_UNIX
-            // The copy fails halfway: the old file stays as it was, and
-            // the recording stays where it is.
+            // The copy fails halfway: the old file stays as it was, the
+            // recording stays where it is, and the user reads the system's
+            // reason.
             {
                 ModalBoxWatcher watcher;
                 FileSizeLimit limit(8000);
                 QCOMPARE(recorder.finishRecording(target), temp);
                 QCOMPARE(watcher.count(), 1);
                 QVERIFY(watcher.last().text.contains(temp));
+                QVERIFY2(watcher.last().text.contains(QStringLiteral("File too large")), qPrintable(watcher.last().text));
             }
             QFile before(target);
             QVERIFY(before.open(QIODevice::ReadOnly));
@@ -498,10 +491,173 @@ private slots:
         QCOMPARE(sink.encodes.load(), 3);
         QVERIFY(recorder.isRecording());
         QVERIFY(recorder.saveFrame(record(6).constData(), 328));
+        ModalBoxWatcher watcher;
         const QString saved = recorder.finishRecording(tmp + QStringLiteral("/full.bin"));
         QCOMPARE(playedFrames(saved), QList<int>({1, 2, 3, 6}));
+        // The user hears of the two frames that are missing.
+        QCOMPARE(watcher.count(), 1);
+        QVERIFY(watcher.last().text.startsWith(QStringLiteral("2 frames could not be stored")));
     }
 #endif
+
+    // A frame of another size than the header's would make the file
+    // unplayable: it is not written, and the user learns of it.
+    void framesOfAnotherSizeAreNotWritten()
+    {
+        FakeCameraSink sink;
+        auto* recorder = new qRecordData(targetInfo(2056), &sink);
+        const QByteArray raw = TestStreams::payload(1, 2056);
+        QVERIFY(recorder->saveFrame(raw.constData(), 2056));
+        QVERIFY(!recorder->saveFrame(record(2).constData(), 328));
+        QVERIFY(!recorder->saveFrame(record(3).constData(), 328));
+        QCOMPARE(recorder->failureText(),
+                 QStringLiteral("a frame of 328 bytes not stored, the recording holds frames of 2056 bytes"));
+        QCOMPARE(QFileInfo(recorder->getFileName()).size(), qint64(168 + 2064));
+        QCOMPARE(sink.encodes.load(), 1);
+
+        int dialogsBeforeTheBox = -1;
+        ModalBoxWatcher* seen = nullptr;
+        ModalBoxWatcher watcher([&](QMessageBox*) { dialogsBeforeTheBox = seen->dialogsSeen(); });
+        seen = &watcher;
+        const QString name = home + QStringLiteral("/sizes");
+        watcher.setDialogHandler([&](QDialog* dialog) { QVERIFY(answerFileDialog(dialog, name)); });
+        delete recorder;
+        QCOMPARE(watcher.count(), 1);
+        QCOMPARE(dialogsBeforeTheBox, 0);
+        QCOMPARE(watcher.last().text, QStringLiteral("2 frames were not stored: their size (328 bytes) is not the "
+                                                     "recording's.\n\nThe file holds 1 whole frame."));
+        qPlaybackData reader(nullptr);
+        QCOMPARE(reader.chooseFile(name + QStringLiteral(".bin")), name + QStringLiteral(".bin"));
+        QCOMPARE(reader.getFrameCount(), 1);
+    }
+
+#ifdef Q_OS_UNIX
+    // A frame that cannot be written says why in the system's words, and at
+    // the end the user learns when storing ended and what the file holds,
+    // before being asked for its name.
+    void theSystemsReasonForAFailedFrame_data()
+    {
+        QTest::addColumn<bool>("fullDevice");
+        QTest::addColumn<bool>("resumes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << true << false << "No space left on device";
+        QTest::newRow("file size limit") << false << false << "File too large";
+        QTest::newRow("full disk, then space again") << true << true << "No space left on device";
+    }
+    void theSystemsReasonForAFailedFrame()
+    {
+        QFETCH(bool, fullDevice);
+        QFETCH(bool, resumes);
+        QFETCH(QString, reason);
+        FakeCameraSink sink;
+        auto* recorder = new qRecordData(targetInfo(), &sink);
+        const QString temp = recorder->getFileName();
+        store(*recorder, 1, 3);
+        {
+            std::unique_ptr<FullDevice> full;
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fullDevice) {
+                full = std::make_unique<FullDevice>(temp);
+                QVERIFY(full->isActive());
+            } else {
+                limit = std::make_unique<FileSizeLimit>(168 + 3 * 336 + 100);
+            }
+            for (int k = 4; k <= 5; ++k) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Recording: frame not stored")));
+                // The full device cannot be cut back; the file behind it was never written.
+                if (fullDevice)
+                    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Recording: cannot cut")));
+                QVERIFY(!recorder->saveFrame(record(k).constData(), 328));
+            }
+            QCOMPARE(recorder->failureText(), reason);
+        }
+        QCOMPARE(QFileInfo(temp).size(), qint64(168 + 3 * 336));
+        if (resumes)
+            store(*recorder, 6, 6);
+
+        const QString name = home + QStringLiteral("/full-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        int dialogsBeforeTheBox = -1;
+        ModalBoxWatcher* seen = nullptr;
+        ModalBoxWatcher watcher([&](QMessageBox*) { dialogsBeforeTheBox = seen->dialogsSeen(); });
+        seen = &watcher;
+        watcher.setDialogHandler([&](QDialog* dialog) { QVERIFY(answerFileDialog(dialog, name)); });
+        delete recorder;
+        QCOMPARE(watcher.count(), 1);
+        QCOMPARE(dialogsBeforeTheBox, 0);
+        const QString told = watcher.last().text;
+        if (resumes)
+            QVERIFY2(told.startsWith(QStringLiteral("2 frames could not be stored, the first at 00:00:0")), qPrintable(told));
+        else
+            QVERIFY2(told.startsWith(QStringLiteral("Storing frames ended at 00:00:0")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral(" of the recording: ") + reason + QLatin1Char('.')), qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("The file holds %1 whole frames.").arg(resumes ? 4 : 3)), qPrintable(told));
+        QCOMPARE(playedFrames(name + QStringLiteral(".bin")), resumes ? QList<int>({1, 2, 3, 6}) : QList<int>({1, 2, 3}));
+    }
+#endif
+
+    // The playback chooser lists "*.bin": a name typed with a dot of its
+    // own still ends in ".bin", and its video is named after it.
+    void aNameWithADotIsStillARecording()
+    {
+        FakeCameraSink sink;
+        auto* recorder = new qRecordData(targetInfo(), &sink);
+        store(*recorder, 1, 2);
+        ModalBoxWatcher watcher;
+        watcher.setDialogHandler([&](QDialog* dialog) { QVERIFY(answerFileDialog(dialog, home + QStringLiteral("/trip.2024"))); });
+        delete recorder;
+        QCOMPARE(playedFrames(home + QStringLiteral("/trip.2024.bin")), QList<int>({1, 2}));
+        QCOMPARE(sink.stops, QStringList {home + QStringLiteral("/trip.2024.avi")});
+        QVERIFY(!QFile::exists(home + QStringLiteral("/trip.2024")));
+    }
+
+    // Where no dialog can be answered (the program ends on a signal): the
+    // recording is closed whole where it grew, with its video, and nothing
+    // is shown.
+    void keptUnsavedWithoutADialog()
+    {
+        FakeCameraSink sink;
+        auto* recorder = new qRecordData(targetInfo(), &sink);
+        const QString temp = recorder->getFileName();
+        store(*recorder, 1, 3);
+        ModalBoxWatcher watcher;
+        watcher.setDialogHandler([](QDialog* dialog) { dialog->reject(); });
+        QCOMPARE(recorder->keepUnsaved(), temp);
+        QVERIFY(!recorder->isRecording());
+        QVERIFY(!recorder->saveFrame(record(4).constData(), 328));
+        delete recorder;
+        QCOMPARE(watcher.count(), 0);
+        QCOMPARE(watcher.dialogsSeen(), 0);
+        QCOMPARE(playedFrames(temp), QList<int>({1, 2, 3}));
+        QCOMPARE(sink.stops, QStringList {companionFile(temp, QStringLiteral("avi"))});
+
+        // One without a frame leaves nothing.
+        qRecordData empty(targetInfo(), &sink);
+        const QString emptyFile = empty.getFileName();
+        QVERIFY(empty.keepUnsaved().isEmpty());
+        QVERIFY(!QFile::exists(emptyFile));
+        QCOMPARE(watcher.count(), 0);
+    }
+
+    // The program told to end while the save dialog is open: the dialog
+    // closes unanswered, and the recording is kept, not discarded.
+    void keptUnsavedWhileTheSaveDialogIsOpen()
+    {
+        FakeCameraSink sink;
+        auto* recorder = new qRecordData(targetInfo(), &sink);
+        const QString temp = recorder->getFileName();
+        store(*recorder, 1, 2);
+        ModalBoxWatcher watcher;
+        watcher.setDialogHandler([&](QDialog* dialog) {
+            QVERIFY(recorder->keepUnsaved().isEmpty());
+            dialog->reject();
+        });
+        QCOMPARE(recorder->finishRecording(QString()), temp);
+        QCOMPARE(watcher.dialogsSeen(), 1);
+        QCOMPARE(playedFrames(temp), QList<int>({1, 2}));
+        QCOMPARE(sink.stops, QStringList {companionFile(temp, QStringLiteral("avi"))});
+        delete recorder;
+        QCOMPARE(watcher.dialogsSeen(), 1);
+    }
 
     // Frames keep coming from the acquisition thread while the GUI thread
     // ends the recording: each frame is either whole in the file or refused.

@@ -164,20 +164,47 @@ private slots:
         QVERIFY(QFile::exists(a.temporaryName()) && QFile::exists(b.temporaryName()));
     }
 
-    // An existing snapshot is not replaced; the new one stays where it is
-    // and the save says it failed.
-    void aFailedRenameKeepsTheTemporaryFile()
+    // A name that exists (the save dialog has asked the user) is replaced.
+    void anExistingSnapshotIsReplaced()
     {
         const QString taken = write(QStringLiteral("taken.ipf"), "older");
         qRecordParams snapshot(QStringLiteral("keep"));
         snapshot.addParameter(QStringLiteral("a"), QStringLiteral("1"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot save it as")));
-        QVERIFY(snapshot.saveParameterFile(taken).isEmpty());
+        QCOMPARE(snapshot.saveParameterFile(taken), taken);
+        QCOMPARE(pairsIn(taken), (QList<QPair<QString, QString>> {{"a", "1"}}));
+        QVERIFY(!QFile::exists(snapshot.temporaryName()));
+
+        // Chosen in the dialog, which asks whether to replace it: "Yes".
+        ModalBoxWatcher watcher([](QMessageBox* box) {
+            if (box->button(QMessageBox::Yes))
+                box->setDefaultButton(QMessageBox::Yes);
+        });
+        // Answered from the event loop, where the question can be answered too.
+        watcher.setDialogHandler([&](QDialog* d) { QTimer::singleShot(0, d, [d, taken] { answerFileDialog(d, taken); }); });
+        qRecordParams again(QStringLiteral("again"));
+        again.addParameter(QStringLiteral("b"), QStringLiteral("2"));
+        QCOMPARE(again.saveParameterFile(QString()), taken);
+        QCOMPARE(pairsIn(taken), (QList<QPair<QString, QString>> {{"b", "2"}}));
+        QCOMPARE(watcher.count(), 1);
+        QVERIFY(watcher.last().text.contains(QStringLiteral("already exists")));
+    }
+
+    // A snapshot that cannot reach its name stays where it is, and the user
+    // is told where, and why.
+    void aFailedMoveKeepsTheTemporaryFile()
+    {
+        qRecordParams snapshot(QStringLiteral("keep"));
+        snapshot.addParameter(QStringLiteral("a"), QStringLiteral("1"));
+        const QString nowhere = dir + QStringLiteral("/no/such/folder/x.ipf");
+        ModalBoxWatcher watcher;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be saved as")));
+        QVERIFY(snapshot.saveParameterFile(nowhere).isEmpty());
         QVERIFY(QFile::exists(snapshot.temporaryName()));
         QCOMPARE(pairsIn(snapshot.temporaryName()), (QList<QPair<QString, QString>> {{"a", "1"}}));
-        QFile f(taken);
-        f.open(QIODevice::ReadOnly);
-        QCOMPARE(f.readAll(), QByteArray("older"));
+        QCOMPARE(watcher.count(), 1);
+        QCOMPARE(watcher.last().icon, QMessageBox::Warning);
+        QVERIFY2(watcher.last().text.contains(QDir::toNativeSeparators(snapshot.temporaryName())),
+                 qPrintable(watcher.last().text));
     }
 
     void theSaveDialog()
