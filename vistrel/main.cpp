@@ -1,8 +1,12 @@
 #include "mainwindow.h"
 #include "splashscreen.h"
+#include "TerminationSignals.h"
+#include "recording/RecordingFiles.h"
+#include "recording/UnsavedRecordings.h"
 #include "resources/vistrelresources.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -23,12 +27,27 @@ int main(int argc, char* argv[])
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
+    // Named now, before the playback window renames the application.
+    RecordingFiles::unsavedFolder();
+
+    TerminationSignals terminationSignals;
+    bool ended = false;
+    QObject::connect(&terminationSignals, &TerminationSignals::signalTerminationRequested, &app, [&ended] { ended = true; });
 
     SplashScreen splash(QStringLiteral(":/intro/logo.gif"));
     splash.play();
     splash.close();
+    if (ended)
+        return 0;
 
     MainWindow window;
+    QObject::connect(&terminationSignals, &TerminationSignals::signalTerminationRequested, &window,
+                     &MainWindow::slotTerminationRequested);
     window.show();
+    QTimer::singleShot(0, &window, [] { UnsavedRecordings::offer(); });
+    // For the tests that end a recording viewer from outside.
+    const QString testPort = qEnvironmentVariable("VISTREL_TEST_RECORD_PORT");
+    if (!testPort.isEmpty())
+        QTimer::singleShot(0, &window, [&window, testPort] { window.connectAndRecord(testPort); });
     return app.exec();
 }

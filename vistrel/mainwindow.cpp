@@ -118,7 +118,7 @@ MainWindow::~MainWindow()
     // while the window is whole (the dialog's event loop still delivers the
     // worker's lists to the plot and the table) and the camera panel is
     // still there to finish the video.
-    endRecording();
+    endRecording(false);
     delete ui;
     ui = nullptr;
     delete aboutDialog;
@@ -146,7 +146,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // A running recording is saved while everything still runs: its save
     // dialog needs the event loop that quitting ends.
     if (recorder)
-        on_actionRecord_triggered(false);
+        ui->actionRecord->setChecked(false);
     QApplication::quit();
     event->accept();
 }
@@ -164,8 +164,20 @@ void MainWindow::slotEngineeringMode()
 void MainWindow::on_actionExit_triggered()
 {
     if (recorder)
-        on_actionRecord_triggered(false);
+        ui->actionRecord->setChecked(false);
     QApplication::quit();
+}
+
+void MainWindow::slotTerminationRequested()
+{
+    // As Quit, but nobody is there to answer a dialog: the recording stays
+    // whole in the folder of unsaved recordings, and is offered at the next
+    // start. Leaving every event loop closes any dialog that is open.
+    if (recorder)
+        stopRecording(true);
+    else if (finishingRecorder)
+        finishingRecorder->keepUnsaved();
+    QApplication::exit(0);
 }
 
 void MainWindow::showCritical(const QString& text)
@@ -177,8 +189,7 @@ void MainWindow::setConnectedWidgetState(bool connected)
 {
     for (QWidget* widget : connectedWidgets(ui))
         widget->setEnabled(connected);
-    if (!connected)
-        ui->actionRecord->setEnabled(false);
+    updateRecordAction();
     engineeringParameters->connectionChanged(connected);
 }
 

@@ -6,6 +6,7 @@
 
 #include "VRD5300.h"
 #include "live/targetlistmetatype.h"
+#include "recording/StreamFileHeader.h"
 
 #include <QColor>
 #include <QFile>
@@ -56,6 +57,18 @@ public:
     // Longest wait for the acquisition worker to finish its request.
     static constexpr qint64 busyWaitLimitMs = 5000;
 
+    // How the Information panel shows a product code and a firmware version.
+    static QString productText(uint32_t productCode);
+    static QString firmwareVersionText(uint16_t major, uint16_t minor);
+    // Connects to the port as Connect does with that port chosen, and starts
+    // recording as Start Recording does (for the tests that end a recording
+    // viewer from outside).
+    void connectAndRecord(const QString& portText);
+
+public slots:
+    // SIGTERM, SIGINT or SIGHUP (mainwindow.cpp).
+    void slotTerminationRequested();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -75,7 +88,7 @@ private slots:
     // -- connect and disconnect, raw-data mode (mainwindow_connection.cpp) --
     void on_actionConnect_triggered();
     void on_actionDisconnect_triggered();
-    void on_checkBoxRawDataMode_clicked(bool checked);
+    void on_checkBoxRawDataMode_toggled(bool checked);
     // From the acquisition worker of this connection.
     void slotReadFailing(bool failing);
     void slotTargetDataStale(bool stale);
@@ -114,8 +127,9 @@ private slots:
     void on_actionAbout_triggered();
 
     // -- recording and playback (mainwindow_recording.cpp) --
-    void on_actionRecord_triggered(bool checked);
+    void on_actionRecord_toggled(bool checked);
     void slotSetFileSize();
+    void slotShowRecordingInformation(PlaybackSystemInfo info);
     void on_actionPlayback_triggered(bool checked);
     void slotPlaybackClose();
 
@@ -124,6 +138,8 @@ private:
     friend class TestViewerE2E;
     friend class TestMainWindowRecording;
     friend class TestRecordingE2E;
+    friend class TestRecordingGui;
+    friend class TestRecordingSignals;
     friend class TestCameraE2E;
     friend class TestCameraFaultsE2E;
 
@@ -136,6 +152,7 @@ private:
     void centreOnWindow(QWidget* window) const;
 
     // -- connect and disconnect (mainwindow_connection.cpp) --
+    void connectToPort(const QString& portText);
     // Releases the module's device address and closes the port, if one is open.
     void releaseModule();
     // Switches the worker's requests off and waits until the line is free;
@@ -165,8 +182,11 @@ private:
     CameraSink* recordingCamera() const;
     VideoPosition* playbackVideo() const;
     // Ends a running recording: the worker lets go of it first, then it is
-    // finished with its save dialog.
-    void endRecording();
+    // finished with its save dialog, or kept unsaved without one.
+    void endRecording(bool keepUnsaved);
+    // The same, and the window shows that no recording runs.
+    void stopRecording(bool keepUnsaved);
+    void updateRecordAction();
 
     // -- the camera dock (mainwindow_cameras.cpp) --
     void setUpCameraDock();
@@ -195,6 +215,8 @@ private:
 
     // -- recording and playback (mainwindow_recording.cpp) --
     qRecordData* recorder = nullptr;
+    // The recorder being finished, while its save dialog may be open.
+    qRecordData* finishingRecorder = nullptr;
     // Names the stream file being recorded; only its size is read.
     QFile recordFile;
     QTimer recordSizeTimer;

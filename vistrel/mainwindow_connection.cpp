@@ -9,6 +9,7 @@
 #include "live/swplot.h"
 #include "live/targettablemodel.h"
 #include "live/ui_connectiondialog.h"
+#include "recording/StreamFileHeader.h"
 #include "recording/qRecordData.h"
 #include "sensor/ModuleWaits.h"
 
@@ -70,7 +71,32 @@ void MainWindow::on_actionConnect_triggered()
         if (dialog.ui->radioButtonUART->isChecked())
             portText = dialog.ui->comboBox_COMPortList->currentText();
     }
+    connectToPort(portText);
+}
 
+void MainWindow::connectAndRecord(const QString& portText)
+{
+    hideConfigDialog();
+    slotPlaybackClose();
+    connectToPort(portText);
+    if (ui->actionRecord->isEnabled())
+        ui->actionRecord->setChecked(true);
+}
+
+QString MainWindow::productText(uint32_t productCode)
+{
+    return productCode == StreamFileHeader::vrd5300ProductCode ? QStringLiteral("VRD-5300")
+                                                                : QString::number(productCode);
+}
+
+QString MainWindow::firmwareVersionText(uint16_t major, uint16_t minor)
+{
+    return QStringLiteral("v ") + QString::number(major) + QLatin1Char('.')
+           + QString::number(minor).rightJustified(3, QLatin1Char('0'));
+}
+
+void MainWindow::connectToPort(const QString& portText)
+{
     ui->actionConnect->setEnabled(false);
     ui->actionDisconnect->setEnabled(true);
 
@@ -78,7 +104,7 @@ void MainWindow::on_actionConnect_triggered()
         showCritical(text);
         ui->actionConnect->setEnabled(true);
         ui->actionDisconnect->setEnabled(false);
-        ui->actionRecord->setEnabled(false);
+        updateRecordAction();
     };
 
     handle = nullptr;
@@ -106,8 +132,7 @@ void MainWindow::on_actionConnect_triggered()
 
     uint16_t major = 0, fixed = 0, minor = 0;
     if (VRD5300_getFirmwareVersion(handle, &major, &fixed, &minor, VRD5300_DEVICE_ADDRESS, 3000) == VRD5300_OK)
-        ui->labelSensorFirmwareValueMaster->setText(QStringLiteral("v ") + QString::number(major) + QLatin1Char('.')
-                                                    + QString::number(minor).rightJustified(3, QLatin1Char('0')));
+        ui->labelSensorFirmwareValueMaster->setText(firmwareVersionText(major, minor));
 
     float apiVersion = 0;
     if (VRD5300_getApiVersion(&apiVersion) == VRD5300_OK)
@@ -117,19 +142,19 @@ void MainWindow::on_actionConnect_triggered()
     if (VRD5300_getSerialNumber(handle, &serial, VRD5300_DEVICE_ADDRESS, 3000) == VRD5300_OK)
         ui->labelSerialNoValueMaster->setText(QString::number(serial));
 
-    ui->labelProductCodeValue->setText(QStringLiteral("VRD-5300"));
+    ui->labelProductCodeValue->setText(productText(StreamFileHeader::vrd5300ProductCode));
 
     connectedPort = portText;
     const VRD5300_Result_t started = VRD5300_StartAcquisition(handle, VRD5300_DEVICE_ADDRESS, 1000);
     if (started == VRD5300_OK) {
         startAcquisitionWorker(portText);
         statusLabelConnection->setText(QStringLiteral("Connected to Port: ") + portText);
-        ui->actionRecord->setEnabled(true);
         ui->actionRead_Configuration_from_System->setEnabled(true);
         ui->actionSend_Configuration_to_System->setEnabled(true);
     }
 
     setConnectedWidgetState(true);
+    updateRecordAction();
     // Every frame of one recording has the size its header gives.
     if (recorder)
         ui->checkBoxRawDataMode->setEnabled(false);
@@ -223,7 +248,7 @@ void MainWindow::on_actionDisconnect_triggered()
     ui->actionSend_Configuration_to_System->setEnabled(false);
 }
 
-void MainWindow::on_checkBoxRawDataMode_clicked(bool checked)
+void MainWindow::on_checkBoxRawDataMode_toggled(bool checked)
 {
     emit signalSetRawDataMode(checked);
 }

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalBlocker>
 
 CameraSink* MainWindow::recordingCamera() const
 {
@@ -28,7 +29,13 @@ VideoPosition* MainWindow::playbackVideo() const
     return videoDecoder;
 }
 
-void MainWindow::endRecording()
+void MainWindow::updateRecordAction()
+{
+    // A recording can be stopped whether or not its module is still there.
+    ui->actionRecord->setEnabled(serialRead || recorder);
+}
+
+void MainWindow::endRecording(bool keepUnsaved)
 {
     recordSizeTimer.stop();
     disconnect(&recordSizeTimer, &QTimer::timeout, this, &MainWindow::slotSetFileSize);
@@ -38,24 +45,48 @@ void MainWindow::endRecording()
         serialRead->setRecorder(nullptr);
     qRecordData* finishing = recorder;
     recorder = nullptr;
+    if (!finishing)
+        return;
+    if (keepUnsaved)
+        finishing->keepUnsaved();
+    // Its save dialog may still be open when the program is told to end.
+    finishingRecorder = finishing;
     delete finishing;
+    finishingRecorder = nullptr;
 }
 
-void MainWindow::on_actionRecord_triggered(bool checked)
+void MainWindow::stopRecording(bool keepUnsaved)
 {
-    if (recorder) {
-        endRecording();
-        statusLabelMessage->setText(QString());
-        ui->actionRecord->setText(QStringLiteral("Start Recording"));
-        ui->actionPlayback->setEnabled(true);
-        ui->checkBoxRawDataMode->setEnabled(true);
+    {
+        const QSignalBlocker block(ui->actionRecord);
+        ui->actionRecord->setChecked(false);
     }
+    endRecording(keepUnsaved);
+    statusLabelMessage->setText(QString());
+    ui->actionRecord->setText(QStringLiteral("Start Recording"));
+    ui->actionPlayback->setEnabled(true);
+    ui->checkBoxRawDataMode->setEnabled(handle != nullptr);
+    updateRecordAction();
+}
+
+void MainWindow::on_actionRecord_toggled(bool checked)
+{
+    if (recorder)
+        stopRecording(false);
     if (!checked)
         return;
 
-    const uint32_t frameSize =
-        ui->checkBoxRawDataMode->isChecked() ? sizeof(VRD5300_RawData_t) : sizeof(VRD5300_TargetList_t);
+    // The worker's mode, not the box: the frames it hands over must fit the header.
+    const uint32_t frameSize = serialRead ? serialRead->recordSize()
+                               : ui->checkBoxRawDataMode->isChecked() ? uint32_t(sizeof(VRD5300_RawData_t))
+                                                                      : uint32_t(sizeof(VRD5300_TargetList_t));
     recorder = new qRecordData(PlaybackSystemInfo::forViewerRecording(frameSize), recordingCamera());
+    if (!recorder->problem().isEmpty()) {
+        const QString problem = recorder->problem();
+        stopRecording(false);
+        showCritical(QStringLiteral("Error: the recording cannot be started.\n\n") + problem);
+        return;
+    }
     recordFile.setFileName(recorder->getFileName());
     if (serialRead)
         serialRead->setRecorder(recorder);
@@ -68,11 +99,14 @@ void MainWindow::on_actionRecord_triggered(bool checked)
     ui->actionRecord->setText(QStringLiteral("Stop Recording"));
     ui->actionPlayback->setEnabled(false);
     ui->checkBoxRawDataMode->setEnabled(false);
+    updateRecordAction();
 }
 
 void MainWindow::slotSetFileSize()
 {
-    if (!recordFile.exists())
+    // A message of the worker (a frame that was not stored) stays in view
+    // for its time.
+    if (!recordFile.exists() || statusTimer->isActive())
         return;
     statusLabelMessage->setText(QStringLiteral("Recording active: ")
                                 + QString::number(double(recordFile.size()) / 1048576.0, 'f', 1) + QStringLiteral(" MB"));
@@ -96,8 +130,18 @@ void MainWindow::on_actionPlayback_triggered(bool)
                 &playbackThread::slotSetReadyForNextFrameFlag);
         connect(plot, &swplot::signalSetReadyForNextFrameFlag, playbackWorker,
                 &playbackThread::slotSetReadyForNextFrameFlag);
+        connect(playbackWorker, &playbackThread::signalSystemInformation, this,
+                &MainWindow::slotShowRecordingInformation);
     }
     emit signalSetReadyForNextFrameFlag(true);
+}
+
+void MainWindow::slotShowRecordingInformation(PlaybackSystemInfo info)
+{
+    // What the file says of the module it was recorded from.
+    ui->labelProductCodeValue->setText(productText(info.productCode));
+    ui->labelSensorFirmwareValueMaster->setText(firmwareVersionText(info.fwVersionMajor, info.fwVersionMinor));
+    ui->labelSerialNoValueMaster->setText(QString::number(info.serialNumber));
 }
 
 void MainWindow::slotPlaybackClose()

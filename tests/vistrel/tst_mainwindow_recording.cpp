@@ -82,14 +82,7 @@ class TestMainWindowRecording : public QObject
     bool waitForFrames(int frames, int stride)
     {
         const QString temp = window->recorder ? window->recorder->getFileName() : QString();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000) {
-            if (QFileInfo(temp).size() >= 168 + qint64(frames) * stride)
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
+        return RecordingTestEnv::waitForSize(temp, 168 + qint64(frames) * stride, 10000);
     }
 
     // Closing the window quits the application, and after a quit no event
@@ -268,7 +261,8 @@ private slots:
         action("actionRecord")->trigger();
         QVERIFY(waitForFrames(2, 336));
         action("actionDisconnect")->trigger();
-        QVERIFY(!action("actionRecord")->isEnabled());
+        // It can be stopped without the module.
+        QVERIFY(action("actionRecord")->isEnabled());
         const qint64 atDisconnect = QFileInfo(window->recorder->getFileName()).size();
         fake().setTargetList(sampleList(30.0f));
         connectModule(watcher);
