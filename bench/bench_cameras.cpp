@@ -11,6 +11,9 @@
 //    old they are then, and the CPU the camera costs while it shows and
 //    while it records; on an X display (the program starts itself under
 //    xvfb-run when there is none)
+// Each is measured in three runs or more and reported as the least, median
+// and largest of them.
+#include "BenchFigure.h"
 #include "ffmpegNetworkCamera.h"
 #include "ffmpegPicture.h"
 #include "networkCamera.h"
@@ -28,7 +31,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
@@ -40,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <sys/resource.h>
@@ -47,26 +50,7 @@
 
 namespace {
 
-struct Figures {
-    double mean = 0, p50 = 0, p99 = 0, max = 0;
-};
-
-Figures figures(std::vector<double> ms)
-{
-    Figures f;
-    if (ms.empty())
-        return f;
-    std::sort(ms.begin(), ms.end());
-    for (double v : ms)
-        f.mean += v;
-    f.mean /= ms.size();
-    f.p50 = ms[ms.size() / 2];
-    f.p99 = ms[std::min(ms.size() - 1, size_t(ms.size() * 0.99))];
-    f.max = ms.back();
-    return f;
-}
-
-void print(const char* what, const Figures& f, size_t n)
+void print(const char* what, const BenchSamples& f, size_t n)
 {
     std::printf("%-44s n=%-4zu mean %7.2f ms  p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", what, n, f.mean, f.p50,
                 f.p99, f.max);
@@ -85,35 +69,38 @@ QImage cameraPicture(int number)
     return image;
 }
 
+constexpr int runs = 3;
+
 void benchEncoder(const QString& folder)
 {
-    qVideoEncoder encoder(nullptr, 640, 480);
     std::vector<QImage> pictures;
     for (int i = 0; i < 50; ++i)
         pictures.push_back(cameraPicture(i));
-    std::vector<double> ms;
-    QElapsedTimer clock;
-    for (int i = 0; i < 1000; ++i) {
+    std::vector<BenchSamples> each;
+    for (int run = 0; run < runs; ++run) {
+        qVideoEncoder encoder(nullptr, 640, 480);
+        std::vector<double> ms;
+        QElapsedTimer clock;
+        for (int i = 0; i < 1000; ++i) {
+            clock.start();
+            encoder.encodeFrame(pictures[size_t(i) % pictures.size()]);
+            if (i > 0)  // the first one opens the file
+                ms.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        each.push_back(BenchSamples::of(ms));
+        print("encoder, per picture (640x480 in, 480x360 out)", each.back(), ms.size());
         clock.start();
-        encoder.encodeFrame(pictures[size_t(i) % pictures.size()]);
-        if (i > 0)  // the first one opens the file
-            ms.push_back(clock.nsecsElapsed() / 1e6);
+        encoder.stopEncoding(folder + QStringLiteral("/bench.avi"));
+        std::printf("%-44s %7.2f ms\n", "encoder, end of a 1000-picture video", clock.nsecsElapsed() / 1e6);
     }
-    print("encoder, per picture (640x480 in, 480x360 out)", figures(ms), ms.size());
-    clock.start();
-    encoder.stopEncoding(folder + QStringLiteral("/bench.avi"));
-    std::printf("%-44s %7.2f ms\n", "encoder, end of a 1000-picture video", clock.nsecsElapsed() / 1e6);
+    BenchSamples::report("recording video: one picture, 640 × 480 in, WMV2 480 × 360 out, inside the acquisition "
+                         "cycle (goal: p99 3 ms), 999 pictures",
+                         "ms", each);
 }
 
-void benchPlayback(const QString& folder)
+// One run: a decoder of its own, every frame in turn and then at random.
+bool playbackRun(const QString& folder, int pictures, BenchSamples* next, BenchSamples* any)
 {
-    const int pictures = 250;
-    {
-        qVideoEncoder encoder(nullptr, 640, 480);
-        for (int i = 0; i < pictures; ++i)
-            encoder.encodeFrame(cameraPicture(i));
-        encoder.stopEncoding(folder + QStringLiteral("/play.avi"));
-    }
     qVideoDecoder decoder(120);
     decoder.slotSetNumberOfSensorFrames(pictures);
     decoder.slotOpenFile(folder + QStringLiteral("/play.bin"));
@@ -122,7 +109,7 @@ void benchPlayback(const QString& folder)
     while (decoder.msPerPicture() != 40.0 || wait.elapsed() < 500) {
         if (wait.elapsed() > 20000) {
             std::printf("playback: the player did not tell the video's length within 20 s\n");
-            return;
+            return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -145,10 +132,35 @@ void benchPlayback(const QString& folder)
     for (int i = 0; i < 200; ++i)
         random.push_back(latency(1 + generator.bounded(pictures)));
     auto lost = [](const std::vector<double>& v) { return std::count(v.begin(), v.end(), -1.0); };
-    print("playback, next frame to its picture", figures(forward), forward.size());
-    print("playback, any frame to its picture", figures(random), random.size());
-    if (lost(forward) || lost(random))
+    *next = BenchSamples::of(forward);
+    *any = BenchSamples::of(random);
+    print("playback, next frame to its picture", *next, forward.size());
+    print("playback, any frame to its picture", *any, random.size());
+    if (lost(forward) || lost(random)) {
         std::printf("playback: %ld pictures did not arrive within 5 s\n", long(lost(forward) + lost(random)));
+        return false;
+    }
+    return true;
+}
+
+void benchPlayback(const QString& folder)
+{
+    const int pictures = 250;
+    {
+        qVideoEncoder encoder(nullptr, 640, 480);
+        for (int i = 0; i < pictures; ++i)
+            encoder.encodeFrame(cameraPicture(i));
+        encoder.stopEncoding(folder + QStringLiteral("/play.avi"));
+    }
+    std::vector<BenchSamples> next(runs), any(runs);
+    for (int run = 0; run < runs; ++run) {
+        if (!playbackRun(folder, pictures, &next[size_t(run)], &any[size_t(run)]))
+            return;
+    }
+    BenchSamples::report("playback through the GStreamer player: from a frame's position to its picture, frame "
+                         "after frame (goal: p99 20 ms)",
+                         "ms", next);
+    BenchSamples::report("the same, frames at random", "ms", any);
 }
 
 void benchNetworkCamera()
@@ -169,7 +181,11 @@ void benchNetworkCamera()
             client.captureFrame();
         ms.push_back(clock.nsecsElapsed() / 1e6);
     }
-    print("network camera, opening to first picture", figures(ms), ms.size());
+    print("network camera, opening to first picture", BenchSamples::of(ms), ms.size());
+    BenchFigure{"network camera: from openStream to the first converted picture, loopback RTSP camera with a key "
+                "picture every 10",
+                "ms", ms}
+        .report();
 }
 
 // --- the network camera in time ---------------------------------------------
@@ -203,8 +219,17 @@ void runFor(int ms)
     loop.exec();
 }
 
-// One run's figures, by name.
-using Run = QMap<QString, double>;
+// One run's figures, in the order they are measured.
+struct Measure {
+    QString what, unit;
+    double value;
+};
+using Run = QVector<Measure>;
+
+void set(Run& run, const QString& what, const QString& unit, double value)
+{
+    run.push_back({what, unit, value});
+}
 
 // Pictures a second and their ages, of pictures seen at the given times.
 void pictureFigures(Run& run, const QString& what, const QVector<QImage>& pictures, const QVector<qint64>& atMs,
@@ -222,10 +247,11 @@ void pictureFigures(Run& run, const QString& what, const QVector<QImage>& pictur
         previous = number;
         ages.push_back(double(picturecode::ageMs(pictures[i], atMs[i])));
     }
-    run[what + QStringLiteral(", distinct pictures per s")] = distinct.size() / seconds;
-    run[what + QStringLiteral(", repeated pictures (%)")] = pictures.isEmpty() ? 0 : 100.0 * repeats / pictures.size();
-    run[what + QStringLiteral(", picture age median (ms)")] = percentile(ages, 0.5);
-    run[what + QStringLiteral(", picture age p99 (ms)")] = percentile(ages, 0.99);
+    set(run, what + QStringLiteral(": distinct pictures a second"), QStringLiteral("per s"), distinct.size() / seconds);
+    set(run, what + QStringLiteral(": repeated pictures"), QStringLiteral("%"),
+        pictures.isEmpty() ? 0 : 100.0 * repeats / pictures.size());
+    set(run, what + QStringLiteral(": picture age, median"), QStringLiteral("ms"), percentile(ages, 0.5));
+    set(run, what + QStringLiteral(": picture age, 99th percentile"), QStringLiteral("ms"), percentile(ages, 0.99));
 }
 
 // The recording video made by calling slotEncode every periodMs, as the
@@ -251,7 +277,8 @@ void recordFor(networkCamera& camera, Run& run, const QString& what, int periodM
         acquisition.wait(30000);
     }
     const double elapsed = wall.elapsed() / 1000.0;
-    run[what + QStringLiteral(", CPU (% of one core)")] = 100.0 * (usage(RUSAGE_SELF).cpu - start.cpu) / elapsed;
+    set(run, what + QStringLiteral(": CPU of the whole process"), QStringLiteral("% of one core"),
+        100.0 * (usage(RUSAGE_SELF).cpu - start.cpu) / elapsed);
     camera.slotStopEncoding(video);
     const VideoFileProbe probe(video);
     if (probe.pictures.size() != calls.size())
@@ -300,7 +327,7 @@ bool liveRun(const QString& folder, Run& run)
                 shown << pixmap.toImage();
             }
         }
-        pictureFigures(run, QStringLiteral("shown"), shown, at, seconds);
+        pictureFigures(run, QStringLiteral("shown in the dock"), shown, at, seconds);
     }
     // The cost of showing alone, nothing measuring meanwhile.
     {
@@ -310,21 +337,23 @@ bool liveRun(const QString& folder, Run& run)
         wall.start();
         runFor(seconds * 1000);
         const double elapsed = wall.elapsed() / 1000.0;
-        run[QStringLiteral("showing, CPU (% of one core)")] = 100.0 * (usage(RUSAGE_SELF).cpu - all.cpu) / elapsed;
-        run[QStringLiteral("showing, GUI thread CPU (% of one core)")] =
-            100.0 * (usage(RUSAGE_THREAD).cpu - gui.cpu) / elapsed;
-        run[QStringLiteral("showing, GUI thread voluntary switches per s")] =
-            (usage(RUSAGE_THREAD).switches - gui.switches) / elapsed;
+        const QString core = QStringLiteral("% of one core");
+        set(run, QStringLiteral("showing in the dock: CPU of the whole process"), core,
+            100.0 * (usage(RUSAGE_SELF).cpu - all.cpu) / elapsed);
+        set(run, QStringLiteral("showing in the dock: CPU of the GUI thread"), core,
+            100.0 * (usage(RUSAGE_THREAD).cpu - gui.cpu) / elapsed);
+        set(run, QStringLiteral("showing in the dock: voluntary switches of the GUI thread"), QStringLiteral("per s"),
+            (usage(RUSAGE_THREAD).switches - gui.switches) / elapsed);
     }
     // Recorded: at the viewer's cycle of 98 ms, and at the camera's own rate.
-    recordFor(camera, run, QStringLiteral("recorded every 98 ms"), 98, seconds,
+    recordFor(camera, run, QStringLiteral("recorded, a frame every 98 ms as the viewer records"), 98, seconds,
               folder + QStringLiteral("/live98.avi"));
-    recordFor(camera, run, QStringLiteral("recorded every 40 ms"), 40, seconds,
+    recordFor(camera, run, QStringLiteral("recorded, a frame every 40 ms, the camera's own rate"), 40, seconds,
               folder + QStringLiteral("/live40.avi"));
     return true;
 }
 
-void benchLiveCamera(const QString& folder, int runs)
+void benchLiveCamera(const QString& folder)
 {
     QVector<Run> all;
     for (int i = 0; i < runs; ++i) {
@@ -334,14 +363,18 @@ void benchLiveCamera(const QString& folder, int runs)
     }
     if (all.isEmpty())
         return;
-    std::printf("network camera in time, 25 pictures/s loopback source, %d runs (min / median / max):\n",
-                int(all.size()));
-    for (const QString& name : all.first().keys()) {
+    std::printf("network camera in time, 25 pictures/s loopback source, %d runs:\n", int(all.size()));
+    std::string prefix = "network camera, 25 pictures/s loopback source with time-coded pictures, on an X display, ";
+    for (const Measure& first : all.first()) {
         std::vector<double> v;
-        for (const Run& run : all)
-            v.push_back(run.value(name));
-        std::sort(v.begin(), v.end());
-        std::printf("  %-52s %8.1f %8.1f %8.1f\n", qPrintable(name), v.front(), v[v.size() / 2], v.back());
+        for (const Run& run : all) {
+            for (const Measure& m : run) {
+                if (m.what == first.what)
+                    v.push_back(m.value);
+            }
+        }
+        BenchFigure{prefix + first.what.toStdString(), first.unit.toStdString(), v}.report();
+        prefix = "the network camera ";
     }
 }
 
@@ -388,6 +421,6 @@ int main(int argc, char** argv)
         benchPlayback(folder.path());
         benchNetworkCamera();
     }
-    benchLiveCamera(folder.path(), 3);
+    benchLiveCamera(folder.path());
     return 0;
 }

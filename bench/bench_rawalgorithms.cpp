@@ -1,6 +1,12 @@
 // Host-side cost of one offline measurement and one IQ-imbalance evaluation
 // (the exchange left out), with the FFT layer and with the same steps over a
 // plain direct DFT, to show what the FFT layer buys.
+//
+// What is timed: the library's call on one tone record in memory, warm (a
+// batch of calls runs untimed first), as the mean of a batch of calls; each
+// call makes its own FFT plan, as the library's calls do. Both forms run in
+// every run, one after the other, so their ratio is taken side by side.
+#include "BenchFigure.h"
 #include "FskMeasurement.h"
 #include "IQImbalance.h"
 #include "SpectrumSteps.h"
@@ -10,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace radarlink;
@@ -71,37 +78,57 @@ float measureWithDft(const DirectDft& dft, const VRD5300_RawData_t& record, unsi
     return sum;
 }
 
+// What the evaluation reports of each column (Fa, Fa corrected, Fb, Fb
+// corrected) that both forms are checked on.
+struct ColumnLevels {
+    float peak[4], noise[4], ratio[4];
+};
+
 // The evaluation's twelve transforms and four level spectra with the direct DFT.
-float evaluateWithDft(const DirectDft& dft, const VRD5300_RawData_t& record, unsigned bin)
+ColumnLevels evaluateWithDft(const DirectDft& dft, const VRD5300_RawData_t& record, unsigned bin,
+                             const IQCorrections& corrections)
 {
-    float sum = 0.0f;
+    ComplexBuffer windowed[4], iPart[4], qPart[4];
+    for (int c = 0; c < 4; ++c) {
+        windowed[c].resize(kSpectrumPoints);
+        iPart[c].resize(kSpectrumPoints);
+        qPart[c].resize(kSpectrumPoints);
+    }
     for (int block = 0; block < 2; ++block) {
         const VRD5300_RawSample_t* x = block == 0 ? record.fa : record.fb;
         const BlockMeans mean = blockMeans(x);
-        ComplexBuffer s[6];
-        for (ComplexBuffer& b : s)
-            b.resize(kSpectrumPoints);
+        const float e = corrections.e[block], p = corrections.p[block];
         for (int n = 0; n < kSpectrumPoints; ++n) {
             const float w = sp_window_hammingQ15At(n);
             const float i = x[n].real - mean.real, q = x[n].imag - mean.imag;
-            s[0][n] = {i, 0.0f};
-            s[1][n] = {q, 0.0f};
-            s[2][n] = {i, 0.0f};
-            s[3][n] = {q, 0.0f};
-            s[4][n] = {w * i, w * q};
-            s[5][n] = {w * i, w * q};
-        }
-        for (ComplexBuffer& b : s)
-            dft.forward(b);
-        for (int c = 4; c < 6; ++c) {
-            const std::vector<float> power = powerSpectrum(s[c]);
-            float noise = 0.0f;
-            noiseRankValue(power, &noise);
-            const Peak p = findPeak(levelSpectrum(power), peakWindow(bin, kSpectrumPoints - 1), 0);
-            sum += p.value + noise;
+            const float ci = e * i, cq = p * i + q;
+            iPart[2 * block][n] = {i, 0.0f};
+            qPart[2 * block][n] = {q, 0.0f};
+            iPart[2 * block + 1][n] = {ci, 0.0f};
+            qPart[2 * block + 1][n] = {cq, 0.0f};
+            windowed[2 * block][n] = {w * i, w * q};
+            windowed[2 * block + 1][n] = {w * ci, w * cq};
         }
     }
-    return sum;
+    for (int c = 0; c < 4; ++c) {
+        dft.forward(windowed[c]);
+        dft.forward(iPart[c]);
+        dft.forward(qPart[c]);
+    }
+    ColumnLevels out {};
+    int k = 0;
+    for (int c = 0; c < 4; ++c) {
+        const std::vector<float> power = powerSpectrum(windowed[c]);
+        float noise = 0.0f;
+        noiseRankValue(power, &noise);
+        const Peak p = findPeak(levelSpectrum(power), peakWindow(bin, kSpectrumPoints - 1), 0);
+        if (c == 0)
+            k = p.bin;
+        out.peak[c] = p.value;
+        out.noise[c] = 10.0f * std::log10(noise);
+        out.ratio[c] = std::sqrt(powerSpectrum(iPart[c])[k]) / std::sqrt(powerSpectrum(qPart[c])[k]);
+    }
+    return out;
 }
 
 template <typename F>
@@ -115,6 +142,8 @@ double microsecondsPerCall(int calls, F f)
 }
 
 volatile float g_sink = 0.0f;
+
+bool near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
 
 } // namespace
 
@@ -139,29 +168,62 @@ int main()
     const float fftSum = results[0].amplitude + results[0].noise + results[0].phase + results[1].amplitude
                        + results[1].noise + results[1].phase + results[2].amplitude + results[2].noise + results[2].phase;
     const float dftSum = measureWithDft(dft, record, 10);
-    if (std::fabs(fftSum - dftSum) > 0.05f) {
-        std::fprintf(stderr, "FFT and direct DFT disagree: %f vs %f\n", double(fftSum), double(dftSum));
+    if (!near(fftSum, dftSum, 0.05f)) {
+        std::fprintf(stderr, "measurement: FFT and direct DFT disagree: %f vs %f\n", double(fftSum), double(dftSum));
         return 1;
     }
+    VRD5300_IQImbalanceEvaluation_t evaluation;
+    if (iqEvaluateRecord(record, 10, corrections, &evaluation) != VRD5300_OK) {
+        std::fprintf(stderr, "evaluation failed\n");
+        return 1;
+    }
+    const ColumnLevels levels = evaluateWithDft(dft, record, 10, corrections);
+    for (int c = 0; c < 4; ++c) {
+        if (!near(evaluation.peakLevel[c], levels.peak[c], 0.05f) || !near(evaluation.noiseLevel[c], levels.noise[c], 0.05f)
+            || !near(evaluation.amplitudeRatio[c], levels.ratio[c], 0.001f)) {
+            std::fprintf(stderr, "evaluation, column %d: FFT and direct DFT disagree\n", c);
+            return 1;
+        }
+    }
 
-    const int fftCalls = 20000, dftCalls = 200;
-    const double measureFft = microsecondsPerCall(fftCalls, [&] {
+    // Calls per batch: about 0.1 s each.
+    constexpr int runs = 5;
+    constexpr int measureFftCalls = 3000, measureDftCalls = 400, evaluateFftCalls = 2000, evaluateDftCalls = 120;
+    const auto measureFft = [&] {
         measureFskRecord(record, 10, results);
         g_sink = g_sink + results[2].amplitude;
-    });
-    const double measureDft = microsecondsPerCall(dftCalls, [&] { g_sink = g_sink + measureWithDft(dft, record, 10); });
-    VRD5300_IQImbalanceEvaluation_t evaluation;
-    const double evaluateFft = microsecondsPerCall(fftCalls / 4, [&] {
+    };
+    const auto measureDft = [&] { g_sink = g_sink + measureWithDft(dft, record, 10); };
+    const auto evaluateFft = [&] {
         iqEvaluateRecord(record, 10, corrections, &evaluation);
         g_sink = g_sink + evaluation.peakLevel[0];
-    });
-    const double evaluateDft = microsecondsPerCall(dftCalls / 4, [&] { g_sink = g_sink + evaluateWithDft(dft, record, 10); });
+    };
+    const auto evaluateDft = [&] { g_sink = g_sink + evaluateWithDft(dft, record, 10, corrections).peak[0]; };
+    microsecondsPerCall(measureFftCalls, measureFft);
+    microsecondsPerCall(measureDftCalls, measureDft);
+    microsecondsPerCall(evaluateFftCalls, evaluateFft);
+    microsecondsPerCall(evaluateDftCalls, evaluateDft);
 
-    std::printf("raw-data algorithms, host side only (256 points, per call)\n");
-    std::printf("  %-34s %10s %12s %8s\n", "", "FFT layer", "direct DFT", "gain");
-    std::printf("  %-34s %8.1f us %10.1f us %7.0fx\n", "offline measurement (3 spectra)", measureFft, measureDft,
-                measureDft / measureFft);
-    std::printf("  %-34s %8.1f us %10.1f us %7.0fx\n", "IQ evaluation (12 spectra)", evaluateFft, evaluateDft,
-                evaluateDft / evaluateFft);
+    std::printf("raw-data algorithms, host side only (256 points, per call, warm), %d runs\n", runs);
+    std::vector<double> mFft, mDft, eFft, eDft;
+    for (int r = 1; r <= runs; ++r) {
+        mFft.push_back(microsecondsPerCall(measureFftCalls, measureFft));
+        mDft.push_back(microsecondsPerCall(measureDftCalls, measureDft));
+        eFft.push_back(microsecondsPerCall(evaluateFftCalls, evaluateFft));
+        eDft.push_back(microsecondsPerCall(evaluateDftCalls, evaluateDft));
+        std::printf("run %d: offline measurement %.1f us (direct DFT %.1f us), IQ evaluation %.1f us (direct DFT %.1f us)\n",
+                    r, mFft.back(), mDft.back(), eFft.back(), eDft.back());
+    }
+    const char* dftForm = "the same steps over a direct DFT";
+    BenchFigure{"offline FSK measurement, host side only (3 spectra of 256 points, their noise, peak and phase), "
+                "FFT layer: time per call, warm, mean of " + std::to_string(measureFftCalls),
+                "µs", mFft, {{dftForm, mFft, mDft}}}
+        .report();
+    BenchFigure{"the same over a direct DFT, mean of " + std::to_string(measureDftCalls), "µs", mDft}.report();
+    BenchFigure{"IQ-imbalance evaluation, host side only (12 spectra of 256 points, 4 level spectra and their noise), "
+                "FFT layer: time per call, warm, mean of " + std::to_string(evaluateFftCalls),
+                "µs", eFft, {{dftForm, eFft, eDft}}}
+        .report();
+    BenchFigure{"the same over a direct DFT, mean of " + std::to_string(evaluateDftCalls), "µs", eDft}.report();
     return 0;
 }

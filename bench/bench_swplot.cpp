@@ -3,12 +3,15 @@
 //   bench_swplot [--lists N] [--runs R] [--cycles N]
 //
 // Draws N lists of 20 moving targets into a plot whose scroll area is
-// 1920 x 1080, at two point sizes, then once more with the window repainted
-// as the screen would show it; then N navigation steps, each a full redraw
-// (goal: mean at most 3 ms). Each of these R times (at least 3), printing
-// the least, median and largest of the runs' means and 99th percentiles. Then runs the worker against the
-// fake library for N cycles and reports how far the intervals between two
-// reads stray from 98 ms (goal: p99 within 3 ms).
+// 1920 x 1080, warm (after a few lists untimed), at two point sizes, then
+// once more with the window repainted as the screen would show it; then N
+// navigation steps, each a full redraw
+// (goal: mean at most 3 ms). Each of these R times (at least 3), reporting
+// the least, median and largest of the runs' means and 99th percentiles.
+// Then, R times too, runs the worker against the fake library for N cycles
+// and reports how far the intervals between two reads stray from 98 ms
+// (goal: p99 within 3 ms).
+#include "BenchFigure.h"
 #include "FakeRadarlink.h"
 #include "live/serialread.h"
 #include "live/swplot.h"
@@ -29,39 +32,9 @@
 
 namespace {
 
-struct Figures {
-    double mean, p50, p99, max;
-};
-
-Figures figures(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    double sum = 0;
-    for (double s : samples)
-        sum += s;
-    const auto at = [&](double q) { return samples[std::min(samples.size() - 1, size_t(q * samples.size()))]; };
-    return {sum / samples.size(), at(0.5), at(0.99), samples.back()};
-}
-
-void print(const char* what, const Figures& f, const char* unit)
+void print(const char* what, const BenchSamples& f, const char* unit)
 {
     std::printf("%-44s mean %7.3f  p50 %7.3f  p99 %7.3f  max %7.3f %s\n", what, f.mean, f.p50, f.p99, f.max, unit);
-}
-
-// Least, median and largest of one figure over the runs.
-void printRuns(const char* what, const std::vector<Figures>& runs, const char* unit)
-{
-    const auto range = [&](double Figures::*figure) {
-        std::vector<double> v;
-        for (const Figures& f : runs)
-            v.push_back(f.*figure);
-        std::sort(v.begin(), v.end());
-        char text[64];
-        std::snprintf(text, sizeof text, "%.3f / %.3f / %.3f", v.front(), v[v.size() / 2], v.back());
-        return std::string(text);
-    };
-    std::printf("%-38s mean %s  p99 %s %s (min / median / max of %zu runs)\n", what, range(&Figures::mean).c_str(),
-                range(&Figures::p99).c_str(), unit, runs.size());
 }
 
 VRD5300_TargetList_t movingTargets(int step)
@@ -94,8 +67,15 @@ void benchDrawing(int lists, int runs)
     // Times each of N lists drawn, and with repaint also shown in the
     // window; without, the window is painted between two lists, as in the
     // viewer, but not timed.
-    const auto drawLists = [&](const char* what, bool repaint) {
-        std::vector<Figures> each;
+    // Warm: the layers and the marker images are made before the runs, as in
+    // a viewer that has been showing lists for a while.
+    constexpr int warmUp = 20;
+    const auto drawLists = [&](const std::string& what, bool repaint) {
+        for (int i = 0; i < warmUp; ++i) {
+            plot.slotPlotTargetData(movingTargets(i));
+            paintWindow();
+        }
+        std::vector<BenchSamples> each;
         for (int run = 0; run < runs; ++run) {
             std::vector<double> ms;
             for (int i = 0; i < lists; ++i) {
@@ -109,35 +89,47 @@ void benchDrawing(int lists, int runs)
                 if (!repaint)
                     paintWindow();
             }
-            each.push_back(figures(ms));
+            each.push_back(BenchSamples::of(ms));
+            print(("  run " + std::to_string(run + 1)).c_str(), each.back(), "ms");
         }
-        printRuns(what, each, "ms");
+        BenchSamples::report(what, "ms", each, repaint);
     };
+    const std::string size = std::to_string(scroll->width()) + " × " + std::to_string(scroll->height());
+    const std::string lists20 = std::to_string(lists) + " lists of 20 moving targets";
     plot.slotChangePointSize(0.1);
-    drawLists("draw one list (point size 0.1)", false);
+    drawLists("plot at " + size + ", offscreen: draw one list (" + lists20 + ", point size 0.1)", false);
     plot.slotChangePointSize(1.0);
-    drawLists("draw one list (point size 1.0)", false);
-    drawLists("draw one list and repaint the window", true);
+    drawLists("the same at point size 1.0", false);
+    drawLists("the same, and the window's paint of it", true);
 
     // A navigation step redraws every layer.
-    std::vector<Figures> each;
+    const auto wheelNotch = [&](int i) {
+        QWheelEvent wheel(QPointF(960, 540), QPointF(960, 540), QPoint(), QPoint(0, i % 2 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::sendEvent(canvas, &wheel);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        paintWindow();
+        return ms;
+    };
+    for (int i = 0; i < warmUp; ++i)
+        wheelNotch(i);
+    std::vector<BenchSamples> each;
     for (int run = 0; run < runs; ++run) {
         std::vector<double> ms;
-        for (int i = 0; i < lists; ++i) {
-            QWheelEvent wheel(QPointF(960, 540), QPointF(960, 540), QPoint(), QPoint(0, i % 2 ? 120 : -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QElapsedTimer clock;
-            clock.start();
-            QApplication::sendEvent(canvas, &wheel);
-            ms.push_back(clock.nsecsElapsed() / 1e6);
-            paintWindow();
-        }
-        each.push_back(figures(ms));
+        for (int i = 0; i < lists; ++i)
+            ms.push_back(wheelNotch(i));
+        each.push_back(BenchSamples::of(ms));
+        print(("  run " + std::to_string(run + 1)).c_str(), each.back(), "ms");
     }
-    printRuns("full redraw (wheel zoom)", each, "ms");
+    BenchSamples::report(
+        "plot at " + size + ": full redraw, every layer (" + std::to_string(lists) + " wheel notches in and out)", "ms",
+        each);
 }
 
-void benchCadence(int cycles)
+// One run: the worker's intervals between reads, as their offsets from 98 ms.
+BenchSamples cadence(int cycles)
 {
     FakeRadarlink::instance().reset();
     serialread worker(FakeRadarlink::instance().handle());
@@ -158,13 +150,23 @@ void benchCadence(int cycles)
     std::vector<double> offMs;
     for (size_t i = 1; i < reads.size(); ++i)
         offMs.push_back(std::fabs((reads[i] - reads[i - 1]) / 1e6 - 98.0));
-    if (offMs.empty()) {
-        std::printf("cadence: no cycles\n");
-        return;
-    }
+    if (offMs.empty())
+        return {};
     char what[64];
     std::snprintf(what, sizeof what, "cycle |interval - 98 ms|, %zu cycles", offMs.size());
-    print(what, figures(offMs), "ms");
+    const BenchSamples f = BenchSamples::of(offMs);
+    print(what, f, "ms");
+    return f;
+}
+
+void benchCadence(int cycles, int runs)
+{
+    std::vector<BenchSamples> each;
+    for (int run = 0; run < runs; ++run)
+        each.push_back(cadence(cycles));
+    BenchSamples::report("acquisition worker against the fake library, " + std::to_string(cycles)
+                             + " cycles: |interval between two reads - 98 ms|",
+                         "ms", each);
 }
 
 } // namespace
@@ -176,11 +178,11 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"lists", "Lists to draw.", "n", "500"});
-    parser.addOption({"runs", "Runs of each drawing measurement (at least 3).", "n", "3"});
+    parser.addOption({"runs", "Runs of each measurement (at least 3).", "n", "3"});
     parser.addOption({"cycles", "Worker cycles to time.", "n", "100"});
     parser.process(app);
 
     benchDrawing(std::max(1, parser.value("lists").toInt()), std::max(3, parser.value("runs").toInt()));
-    benchCadence(std::max(2, parser.value("cycles").toInt()));
+    benchCadence(std::max(2, parser.value("cycles").toInt()), std::max(3, parser.value("runs").toInt()));
     return 0;
 }

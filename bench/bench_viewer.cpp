@@ -6,6 +6,7 @@
 //
 // prints the share of one core the viewer's process used in each of the
 // runs (default three of 20 s), then their minimum, median and maximum.
+#include "BenchFigure.h"
 #include "mainwindow.h"
 #include "live/serialportlist.h"
 #include "resources/vistrelresources.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 #include <sys/resource.h>
 
@@ -41,13 +43,6 @@ void run(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-void printRange(const char* what, std::vector<double> values, const char* note)
-{
-    std::sort(values.begin(), values.end());
-    std::printf("  %-20s min %.2f  median %.2f  max %.2f %% of one core %s\n", what, values.front(),
-                values[values.size() / 2], values.back(), note);
 }
 
 } // namespace
@@ -98,8 +93,15 @@ int main(int argc, char** argv)
         std::printf("  run %d: %.1f target lists per s, CPU use %.2f %%, of which GUI thread %.2f %%\n", i + 1,
                     lists / elapsed, whole.back(), gui.back());
     }
-    printRange("CPU use:", whole, "(goal: at most 2 %)");
-    printRange("of which GUI thread:", gui, "(plot, table, window)");
+    const std::string platform = QGuiApplication::platformName() == QLatin1String("xcb")
+                                     ? "on an X display"
+                                     : "on Qt's " + QGuiApplication::platformName().toStdString() + " screen";
+    BenchFigure{"viewer polling the simulated module, 20 moving targets at about 10 lists/s, window "
+                    + std::to_string(window.width()) + " × " + std::to_string(window.height()) + " " + platform
+                    + ": CPU use of the whole process (goal: at most 2 %)",
+                "% of one core", whole}
+        .report();
+    BenchFigure{"the same: of which the GUI thread (plot, table, window)", "% of one core", gui}.report();
     window.findChild<QAction*>(QStringLiteral("actionDisconnect"))->trigger();
     SerialPortList::setEnumerator({});
     return 0;

@@ -7,10 +7,12 @@
 // babbling line (wall and CPU time of a call) and the frame processor alone,
 // on one clean answer and on 64 KiB of junk.
 //
-// The target-list exchanges are set beside their floor: the same request and
-// answer on the same pseudo-terminal through a minimal loop of system calls,
-// once waiting for every chunk (the least time an exchange can take) and once
+// The exchanges are set beside their floor: the same request and answer on
+// the same pseudo-terminal through a minimal loop of system calls, once
+// waiting for every chunk (the least time an exchange can take) and once
 // sleeping the line time before it reads (about the least CPU it can cost).
+// Each measurement is made in several runs, the library and its floor side by
+// side in each, and reported as the least, median and largest of the runs.
 //
 // The CPU figure is that of this whole process (every thread, the calling
 // one and the port's worker alike); the simulated module runs in a process of
@@ -18,6 +20,7 @@
 // are shown too, and, for scale, what one bare 10 ms sleep of a thread costs
 // on this machine: nearly all the CPU of an exchange goes to putting threads
 // to sleep and waking them, and the exchange must sleep a few times.
+#include "BenchFigure.h"
 #include "KSR_processSerialFrame.h"
 #include "SimModule.h"
 #include "VRD5300.h"
@@ -37,6 +40,7 @@
 #include <map>
 #include <poll.h>
 #include <random>
+#include <string>
 #include <sys/resource.h>
 #include <termios.h>
 #include <thread>
@@ -102,6 +106,7 @@ double lineMs(int bytes) { return 1000.0 * bytes * BITS_PER_BYTE / LINE_RATE; }
 
 struct Trips {
     double medianMs = 0;  // of the whole exchange
+    double p99Ms = 0;
     double cpuUs = 0;     // per exchange
 };
 
@@ -145,11 +150,11 @@ Trips run(const char* name, int requestBytes, int answerBytes, int rounds, const
             std::printf("  %s %.1f us, %.1f switches", qPrintable(t1.name), us, double(t1.switches - c0) / rounds);
     }
     std::printf("\n");
-    return {line + percentile(overhead, 0.5), userUs + systemUs};
+    return {line + percentile(overhead, 0.5), line + percentile(overhead, 0.99), userUs + systemUs};
 }
 
-// The floor of a target-list exchange: its request and answer on the
-// pseudo-terminal by plain system calls in the calling thread, nothing else.
+// The floor of an exchange: its request and answer on the pseudo-terminal by
+// plain system calls in the calling thread, nothing else.
 class MinimalLoop {
 public:
     enum class Wait {
@@ -157,8 +162,10 @@ public:
         LineTime,    // sleep the line time of request and answer first, then read what is left
     };
 
-    explicit MinimalLoop(const QString& port)
+    MinimalLoop(const QString& port, KSR_Bytes request, size_t answerBytes)
         : m_fd(::open(port.toLocal8Bit().constData(), O_RDWR | O_NOCTTY))
+        , m_request(std::move(request))
+        , m_answer(answerBytes)
     {
         termios t{};
         if (m_fd >= 0 && tcgetattr(m_fd, &t) == 0) {
@@ -183,9 +190,9 @@ public:
         if (m_fd < 0 || ::write(m_fd, m_request.data(), m_request.size()) != ssize_t(m_request.size()))
             return 1;
         if (wait == Wait::LineTime)
-            QThread::usleep((unsigned long)(lineMs(int(m_request.size()) + ANSWER) * 1000));
+            QThread::usleep((unsigned long)(lineMs(int(m_request.size() + m_answer)) * 1000));
         size_t got = 0;
-        while (got < ANSWER) {
+        while (got < m_answer) {
             pollfd p{m_fd, POLLIN, 0};
             if (::poll(&p, 1, 300) <= 0)
                 return 1;
@@ -194,25 +201,17 @@ public:
                 return 1;
             got += size_t(n);
         }
-        return got == ANSWER ? 0 : 1;
+        return got == m_answer ? 0 : 1;
     }
 
-    static constexpr size_t ANSWER = 334;  // a target list of 20 targets
     static constexpr int QUIET_MS = 10;
 
 private:
     int m_fd;
-    const KSR_Bytes m_request = commandAuxiliaryKSR::buildRequest({0xDA}, 100, 1);
+    const KSR_Bytes m_request;
+    const size_t m_answer;
     char m_buffer[4096];
 };
-
-void compare(const char* name, const Trips& library, const Trips& everyChunk, const Trips& lineTime)
-{
-    std::printf("%-18s against the floor: time %.2f ms, %.3fx the loop that waits for every chunk (%.2f ms); "
-                "CPU %.1f us, %.2fx the loop that sleeps the line time (%.1f us; the other loop %.1f us)\n",
-                name, library.medianMs, library.medianMs / everyChunk.medianMs, everyChunk.medianMs, library.cpuUs,
-                library.cpuUs / lineTime.cpuUs, lineTime.cpuUs, everyChunk.cpuUs);
-}
 
 // What the machine charges a thread for one timed sleep and its wake-up.
 double sleepCostUs(unsigned long ms, int rounds)
@@ -246,18 +245,111 @@ VRD5300Handle* openPort(const SimModule& sim)
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) * 1e-6; }
 
+constexpr int RUNS = 3;
+
+std::string format(const char* f, double a)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, f, a);
+    return text;
+}
+
+// What one run of a kind of exchange gave.
+struct Exchanges {
+    std::vector<double> time, p99, cpu;
+    void add(const Trips& t)
+    {
+        time.push_back(t.medianMs);
+        p99.push_back(t.p99Ms);
+        cpu.push_back(t.cpuUs);
+    }
+};
+
+// The two data reads, back to back and at 10 lists/s, and in the same run
+// their floor on the same line.
+bool trips(SimModule& sim, int rounds)
+{
+    const int polls = std::max(10, rounds / 4);
+    const int raws = std::max(10, rounds / 4);
+    const KSR_Bytes targetRequest = commandAuxiliaryKSR::buildRequest({0xDA}, 100, 1);
+    const KSR_Bytes rawRequest = commandAuxiliaryKSR::buildRequest({0xE0, 0x00, 0x02}, 100, 1);
+    const int targetBytes = int(targetRequest.size()), rawBytes = int(rawRequest.size());
+    constexpr int targetAnswer = 334, rawAnswer = 2064;
+    using Wait = MinimalLoop::Wait;
+    Exchanges library, library10, libraryRaw, chunks, sleeps, chunks10, sleeps10, chunksRaw;
+    std::printf("radarlink round trips against the simulated module at %d bit/s, %d runs\n", LINE_RATE, RUNS);
+    for (int r = 1; r <= RUNS; ++r) {
+        std::printf("run %d\n", r);
+        VRD5300Handle* h = openPort(sim);
+        if (!h)
+            return false;
+        VRD5300_TargetList_t list;
+        VRD5300_RawData_t raw;
+        const auto targetList = [&] { return VRD5300_getTargetList(h, &list, 100, 300); };
+        library.add(run("getTargetList", targetBytes, targetAnswer, rounds, targetList));
+        library10.add(run("getTargetList@10Hz", targetBytes, targetAnswer, polls, targetList, 100));
+        libraryRaw.add(run("getRawData", rawBytes, rawAnswer, raws, [&] { return VRD5300_getRawData(h, &raw, 100, 300); }));
+        VRD5300_exitComPort(h);
+
+        // the floor, on the same line once the library has let go of it
+        const auto loopRun = [&](const char* name, MinimalLoop& loop, int request, int answer, Wait wait, int n,
+                                 int periodMs) {
+            return run(name, request, answer, n, [&] { return loop.exchange(wait, periodMs == 0); }, periodMs);
+        };
+        {
+            MinimalLoop loop(sim.portName(), targetRequest, targetAnswer);
+            chunks.add(loopRun("loop, chunks", loop, targetBytes, targetAnswer, Wait::EveryChunk, rounds, 0));
+            sleeps.add(loopRun("loop, sleeps", loop, targetBytes, targetAnswer, Wait::LineTime, rounds, 0));
+            chunks10.add(loopRun("loop, chunks@10Hz", loop, targetBytes, targetAnswer, Wait::EveryChunk, polls, 100));
+            sleeps10.add(loopRun("loop, sleeps@10Hz", loop, targetBytes, targetAnswer, Wait::LineTime, polls, 100));
+        }
+        {
+            MinimalLoop loop(sim.portName(), rawRequest, rawAnswer);
+            chunksRaw.add(loopRun("loop, raw data", loop, rawBytes, rawAnswer, Wait::EveryChunk, raws, 0));
+        }
+    }
+    const double line = lineMs(targetBytes + targetAnswer);
+    const std::vector<double> lines(RUNS, line);
+    const std::string lineTime = format("the line time (%.1f ms)", line);
+    const char* loop = "the minimal loop on the same line";
+    const char* sleepingLoop = "the minimal loop that sleeps the line time";
+    std::printf("figures:\n");
+    BenchFigure{format("`VRD5300_getTargetList` of 20 targets back to back at 256000 bit/s, 10 ms of quiet before "
+                       "each request: time per exchange, median of %.0f",
+                       rounds),
+                "ms", library.time, {{loop, library.time, chunks.time}}}
+        .report();
+    BenchFigure{"the same: CPU per exchange, whole process", "µs", library.cpu, {{sleepingLoop, library.cpu, sleeps.cpu}}}
+        .report();
+    BenchFigure{format("`VRD5300_getTargetList` at 10 lists/s: time per exchange, median of %.0f", polls), "ms",
+                library10.time, {{lineTime, library10.time, lines}, {loop, library10.time, chunks10.time}}}
+        .report();
+    BenchFigure{"the same: 99th percentile of the time per exchange", "ms", library10.p99,
+                {{lineTime, library10.p99, lines}}}
+        .report();
+    BenchFigure{"the same: CPU per exchange, whole process", "µs", library10.cpu,
+                {{sleepingLoop, library10.cpu, sleeps10.cpu}}}
+        .report();
+    BenchFigure{format("`VRD5300_getRawData` back to back, 2064 bytes of answer: time per exchange, median of %.0f", raws),
+                "ms", libraryRaw.time, {{loop, libraryRaw.time, chunksRaw.time}}}
+        .report();
+    BenchFigure{"the same: CPU per exchange, whole process", "µs", libraryRaw.cpu}.report();
+    std::printf("\n");
+    return true;
+}
+
 // A close, and single calls, while other threads loop on the same handle.
 // A looping thread that never lets go is stopped after `limitMs`, so that a
-// starved close shows as "> limit" instead of hanging the benchmark.
-void contention(SimModule& sim, int trials)
+// starved close shows as such instead of hanging the benchmark.
+constexpr double limitMs = 20000;
+
+std::vector<double> closes(SimModule& sim, int loopers, int trials)
 {
-    constexpr int loopers = 3;
-    constexpr double limitMs = 20000;
     std::vector<double> closes;
     for (int trial = 0; trial < trials; ++trial) {
         VRD5300Handle* h = openPort(sim);
         if (!h)
-            return;
+            return closes;
         std::atomic<bool> go{true};
         std::vector<std::thread> pool;
         for (int t = 0; t < loopers; ++t)
@@ -287,21 +379,22 @@ void contention(SimModule& sim, int trials)
         for (std::thread& p : pool)
             p.join();
     }
-    std::printf("close while %d threads loop on the handle: %d closes, median %.1f ms, max %.1f ms%s\n", loopers,
-                trials, percentile(closes, 0.5), percentile(closes, 1.0),
-                percentile(closes, 1.0) >= limitMs ? " (the loops had to be stopped)" : "");
+    return closes;
+}
 
-    // one thread polls without pause; another makes single calls now and then
+// one thread polls without pause; another makes single calls now and then
+std::vector<double> waitsWhilePolling(SimModule& sim)
+{
+    std::vector<double> waits;
     VRD5300Handle* h = openPort(sim);
     if (!h)
-        return;
+        return waits;
     std::atomic<bool> go{true};
     std::thread looper([&] {
         VRD5300_TargetList_t l;
         while (go)
             VRD5300_getTargetList(h, &l, 100, 300);
     });
-    std::vector<double> waits;
     QElapsedTimer all;
     all.start();
     for (int i = 0; i < 40 && ms(all) < limitMs; ++i) {
@@ -315,8 +408,32 @@ void contention(SimModule& sim, int trials)
     go = false;
     looper.join();
     VRD5300_exitComPort(h);
-    std::printf("getProductInfo while another thread polls target lists: %zu calls, median %.1f ms, max %.1f ms\n",
-                waits.size(), percentile(waits, 0.5), percentile(waits, 1.0));
+    return waits;
+}
+
+void contention(SimModule& sim)
+{
+    constexpr int loopers = 3, trials = 5;
+    const std::vector<double> c = closes(sim, loopers, trials);
+    if (c.empty())
+        return;
+    BenchFigure{format("`VRD5300_exitComPort` while %.0f threads loop on the handle", loopers), "ms", c}.report();
+    if (percentile(c, 1.0) >= limitMs)
+        std::printf("  (the loops had to be stopped)\n");
+    std::vector<double> median, longest;
+    for (int r = 0; r < RUNS; ++r) {
+        const std::vector<double> waits = waitsWhilePolling(sim);
+        if (waits.empty())
+            return;
+        median.push_back(percentile(waits, 0.5));
+        longest.push_back(percentile(waits, 1.0));
+        std::printf("getProductInfo while another thread polls target lists: %zu calls, median %.1f ms, max %.1f ms\n",
+                    waits.size(), median.back(), longest.back());
+    }
+    BenchFigure{"single `VRD5300_getProductInfo` while another thread polls target lists: median wait of 40 calls", "ms",
+                median}
+        .report();
+    BenchFigure{"the same: longest wait of 40 calls", "ms", longest}.report();
 }
 
 long residentBytes()
@@ -327,21 +444,26 @@ long residentBytes()
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 1, 1).toLong() * sysconf(_SC_PAGESIZE);
 }
 
+struct Unplugged {
+    double idlePercent = 0;  // of a core, nobody calling
+    double msPerCall = 0;
+    double bytesPerCall = 0;  // resident memory grown
+};
+
 // Calls on a line that went away, for a while: time and memory per call.
-void unplugged(double seconds)
+bool unplugged(double seconds, Unplugged* u)
 {
     SimModule sim;
     if (!sim.start())
-        return;
+        return false;
     VRD5300Handle* h = openPort(sim);
     if (!h || !sim.ok("fault hangup"))
-        return;
+        return false;
     // nobody calls for a second: what does the open handle cost meanwhile?
     const Cpu idle0 = processCpu();
     QThread::msleep(1000);
     const Cpu idle1 = processCpu();
-    std::printf("unplugged line, idle for 1 s: %.1f %% of a core\n",
-                100.0 * (idle1.user + idle1.system - idle0.user - idle0.system));
+    u->idlePercent = 100.0 * (idle1.user + idle1.system - idle0.user - idle0.system);
     VRD5300_TargetList_t l;
     // a first round lets the allocator settle
     for (int i = 0; i < 200; ++i)
@@ -358,9 +480,32 @@ void unplugged(double seconds)
     const double elapsed = ms(t);
     const long grown = residentBytes() - before;
     VRD5300_exitComPort(h);
-    std::printf("unplugged line: %ld calls in %.1f s (%.3f ms per call, %ld failed), resident memory %+ld kB, "
-                "%.2f bytes per call\n",
-                calls, elapsed / 1000, elapsed / double(calls), errors, grown / 1024, double(grown) / double(calls));
+    u->msPerCall = elapsed / double(calls);
+    u->bytesPerCall = double(grown) / double(calls);
+    std::printf("unplugged line: idle for 1 s %.1f %% of a core; %ld calls in %.1f s (%.3f ms per call, %ld failed), "
+                "resident memory %+ld kB\n",
+                u->idlePercent, calls, elapsed / 1000, u->msPerCall, errors, grown / 1024);
+    return true;
+}
+
+void unplugged(double seconds)
+{
+    std::vector<double> idle, perCall, bytes;
+    for (int r = 0; r < RUNS; ++r) {
+        Unplugged u;
+        if (!unplugged(seconds, &u))
+            return;
+        idle.push_back(u.idlePercent);
+        perCall.push_back(u.msPerCall);
+        bytes.push_back(u.bytesPerCall);
+    }
+    BenchFigure{"unplugged line (the module hung up), nobody calling: CPU of the open handle over 1 s",
+                "% of one core", idle}
+        .report();
+    BenchFigure{format("unplugged line: `VRD5300_getTargetList`, failing, time per call over %.0f s", seconds), "ms",
+                perCall}
+        .report();
+    BenchFigure{"unplugged line: resident memory grown per call", "bytes", bytes}.report();
 }
 
 // Calls on a line that never falls silent.
@@ -372,8 +517,9 @@ void babbling(int calls)
     VRD5300Handle* h = openPort(sim);
     if (!h || !sim.ok("fault babble"))
         return;
+    std::vector<double> shares;
     auto measure = [&](const char* name, uint32_t timeoutMs, const std::function<int()>& call) {
-        std::vector<double> wall, share;
+        std::vector<double> wall;
         for (int i = 0; i < calls; ++i) {
             const Cpu c0 = processCpu();
             QElapsedTimer t;
@@ -382,17 +528,18 @@ void babbling(int calls)
             const double w = ms(t);
             const Cpu c1 = processCpu();
             wall.push_back(w);
-            share.push_back(100.0 * (c1.user + c1.system - c0.user - c0.system) * 1000 / w);
+            shares.push_back(100.0 * (c1.user + c1.system - c0.user - c0.system) * 1000 / w);
         }
-        std::printf("babbling line, %-14s time-out %u ms: %d calls, wall median %.0f ms max %.0f ms, "
-                    "CPU median %.1f %% of the wall time, max %.1f %%\n",
-                    name, timeoutMs, calls, percentile(wall, 0.5), percentile(wall, 1.0), percentile(share, 0.5),
-                    percentile(share, 1.0));
+        BenchFigure{std::string("babbling line at 256000 bit/s, `") + name + "` with a "
+                        + format("%.0f ms time-out: wall time of a call", timeoutMs),
+                    "ms", wall}
+            .report();
     };
     VRD5300_RawData_t raw;
     VRD5300_TargetList_t list;
-    measure("getRawData", 300, [&] { return VRD5300_getRawData(h, &raw, 100, 300); });
-    measure("getTargetList", 300, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
+    measure("VRD5300_getRawData", 300, [&] { return VRD5300_getRawData(h, &raw, 100, 300); });
+    measure("VRD5300_getTargetList", 300, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
+    BenchFigure{"babbling line: CPU of either call, share of its wall time", "%", shares}.report();
     VRD5300_exitComPort(h);
 }
 
@@ -432,24 +579,31 @@ void frameProcessor()
     const struct {
         const char* name;
         KSR_Bytes request, answer;
-    } answers[] = {{"target list (334 bytes)", targetRequest, sd3Answer(334, 0xDA)},
-                   {"raw data (2064 bytes)", rawRequest, sd3Answer(2064, 0xE0)}};
+    } answers[] = {{"target-list answer (334 bytes)", targetRequest, sd3Answer(334, 0xDA)},
+                   {"raw-data answer (2064 bytes)", rawRequest, sd3Answer(2064, 0xE0)}};
     for (const auto& a : answers) {
-        KSR_processSerialFrame processor;
-        const double fed = usPerCall([&] {
-            // in the worker's chunks of about 64 bytes
-            KSR_Bytes received;
-            processor.begin(a.request);
-            for (size_t at = 0; at < a.answer.size(); at += 64) {
-                received.insert(received.end(), a.answer.begin() + std::ptrdiff_t(at),
-                                a.answer.begin() + std::ptrdiff_t(std::min(a.answer.size(), at + 64)));
-                processor.feed(received);
-            }
-            return processor.takeAnswer().size();
-        });
-        const double whole = usPerCall([&] { return processor.processFrame(a.answer, a.answer.size(), a.request).size(); });
-        std::printf("frame processor, %s: fed in 64-byte chunks %.2f us, a whole scan of it %.2f us\n", a.name, fed,
-                    whole);
+        std::vector<double> fed;
+        for (int r = 0; r < RUNS; ++r) {
+            KSR_processSerialFrame processor;
+            fed.push_back(usPerCall([&] {
+                // in the worker's chunks of about 64 bytes
+                KSR_Bytes received;
+                processor.begin(a.request);
+                for (size_t at = 0; at < a.answer.size(); at += 64) {
+                    received.insert(received.end(), a.answer.begin() + std::ptrdiff_t(at),
+                                    a.answer.begin() + std::ptrdiff_t(std::min(a.answer.size(), at + 64)));
+                    processor.feed(received);
+                }
+                return processor.takeAnswer().size();
+            }));
+            const double whole =
+                usPerCall([&] { return processor.processFrame(a.answer, a.answer.size(), a.request).size(); });
+            std::printf("frame processor, %s: fed in 64-byte chunks %.2f us, a whole scan of it %.2f us\n", a.name,
+                        fed.back(), whole);
+        }
+        BenchFigure{std::string("frame processor, one clean ") + a.name + " fed in 64-byte chunks as the port worker does",
+                    "µs", fed}
+            .report();
     }
 
     std::mt19937 random(7);
@@ -462,13 +616,18 @@ void frameProcessor()
     const struct {
         const char* name;
         KSR_Bytes bytes;
-    } inputs[] = {{"64 KiB of A2", KSR_Bytes(65536, 0xA2)}, {"64 KiB of junk", junk}};
+    } inputs[] = {{"64 KiB of 0xA2", KSR_Bytes(65536, 0xA2)}, {"64 KiB of junk", junk}};
     for (const auto& in : inputs) {
-        KSR_processSerialFrame processor;
+        std::vector<double> each;
         bool found = false;
-        const double us = usPerCall([&] { found = !processor.processFrame(in.bytes, in.bytes.size(), rawRequest).empty(); });
-        std::printf("frame processor, raw-data request, %s: %.2f ms per call%s\n", in.name, us / 1000,
-                    found ? " (a telegram formed by chance was found)" : "");
+        for (int r = 0; r < RUNS; ++r) {
+            KSR_processSerialFrame processor;
+            each.push_back(usPerCall([&] { found = !processor.processFrame(in.bytes, in.bytes.size(), rawRequest).empty(); })
+                           / 1000);
+        }
+        BenchFigure{std::string("frame processor on ") + in.name + ", raw-data request, per call", "ms", each}.report();
+        if (found)
+            std::printf("  (a telegram formed by chance was found)\n");
     }
 }
 
@@ -486,44 +645,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simulated module did not start\n");
         return 1;
     }
-    if (part("trips")) {
-        VRD5300Handle* h = openPort(sim);
-        if (!h)
-            return 1;
-        std::printf("radarlink round trips against the simulated module at %d bit/s\n", LINE_RATE);
-        VRD5300_TargetList_t list;
-        const int polls = std::max(10, rounds / 4);
-        const Trips backToBack =
-            run("getTargetList", 9, 334, rounds, [&] { return VRD5300_getTargetList(h, &list, 100, 300); });
-        const Trips poller = run("getTargetList@10Hz", 9, 334, polls,
-                                 [&] { return VRD5300_getTargetList(h, &list, 100, 300); }, 100);
-        VRD5300_RawData_t raw;
-        run("getRawData", 11, 2064, rounds / 2, [&] { return VRD5300_getRawData(h, &raw, 100, 300); });
-        VRD5300_exitComPort(h);
-
-        // the floor, on the same line once the library has let go of it
-        using Wait = MinimalLoop::Wait;
-        MinimalLoop loop(sim.portName());
-        auto loopRun = [&](const char* name, Wait wait, int n, int periodMs) {
-            return run(name, 9, 334, n, [&] { return loop.exchange(wait, periodMs == 0); }, periodMs);
-        };
-        const Trips chunks = loopRun("loop, chunks", Wait::EveryChunk, rounds, 0);
-        const Trips sleeps = loopRun("loop, sleeps", Wait::LineTime, rounds, 0);
-        const Trips chunks10 = loopRun("loop, chunks@10Hz", Wait::EveryChunk, polls, 100);
-        const Trips sleeps10 = loopRun("loop, sleeps@10Hz", Wait::LineTime, polls, 100);
-        compare("getTargetList", backToBack, chunks, sleeps);
-        compare("getTargetList@10Hz", poller, chunks10, sleeps10);
-        std::printf("\n");
-    }
+    if (part("trips") && !trips(sim, rounds))
+        return 1;
     if (part("contention"))
-        contention(sim, 5);
+        contention(sim);
     if (part("unplugged"))
-        unplugged(qEnvironmentVariableIntValue("BENCH_UNPLUGGED_S") > 0 ? qEnvironmentVariableIntValue("BENCH_UNPLUGGED_S") : 5);
+        unplugged(qEnvironmentVariableIntValue("BENCH_UNPLUGGED_S") > 0 ? qEnvironmentVariableIntValue("BENCH_UNPLUGGED_S") : 3);
     if (part("babble"))
         babbling(5);
     if (part("frame"))
         frameProcessor();
-    std::printf("for scale: one bare 10 ms sleep of a thread costs %.1f us CPU on this machine, "
-                "one of 1 ms %.1f us\n", sleepCostUs(10, 50), sleepCostUs(1, 200));
+    std::vector<double> sleep10, sleep1;
+    for (int r = 0; r < RUNS; ++r) {
+        sleep10.push_back(sleepCostUs(10, 50));
+        sleep1.push_back(sleepCostUs(1, 200));
+    }
+    BenchFigure{"for scale: the CPU one bare 10 ms sleep of a thread costs on this machine", "µs", sleep10}.report();
+    BenchFigure{"the same for a sleep of 1 ms", "µs", sleep1}.report();
     return 0;
 }
