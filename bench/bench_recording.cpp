@@ -19,9 +19,9 @@
 // DIR (default: the temporary folder) and are removed after; the settings a
 // playback writes go to a temporary folder, not the user's.
 #include "BenchFigure.h"
-#include "recording/StreamFileHeader.h"
-#include "recording/qPlaybackData.h"
-#include "recording/qRecordData.h"
+#include "StreamFileHeader.h"
+#include "qPlaybackData.h"
+#include "qRecordData.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -13,8 +13,8 @@
 // (goal: p99 within 3 ms).
 #include "BenchFigure.h"
 #include "FakeRadarlink.h"
-#include "live/serialread.h"
-#include "live/swplot.h"
+#include "serialread.h"
+#include "swplot.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -8,8 +8,8 @@
 // runs (default three of 20 s), then their minimum, median and maximum.
 #include "BenchFigure.h"
 #include "mainwindow.h"
-#include "live/serialportlist.h"
-#include "resources/vistrelresources.h"
+#include "serialportlist.h"
+#include "vistrelresources.h"
 
 #include "SimModule.h"
 #include "ModalBoxWatcher.h"

@@ -1,9 +1,9 @@
 #include "mainwindow.h"
 #include "splashscreen.h"
 #include "TerminationSignals.h"
-#include "recording/RecordingFiles.h"
-#include "recording/UnsavedRecordings.h"
-#include "resources/vistrelresources.h"
+#include "RecordingFiles.h"
+#include "UnsavedRecordings.h"
+#include "vistrelresources.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "VRD5300.h"
-#include "live/targetlistmetatype.h"
-#include "recording/StreamFileHeader.h"
+#include "targetlistmetatype.h"
+#include "StreamFileHeader.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The about window, created on first use and centred on the screen.
 #include "mainwindow.h"
 
-#include "sensor/aboutdialog.h"
+#include "aboutdialog.h"
 
 #include <QGuiApplication>
 #include <QScreen>

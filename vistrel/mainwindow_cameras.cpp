@@ -5,9 +5,9 @@
 #include "ui_mainwindow.h"
 
 #include "CameraDockFit.h"
-#include "cameras/myCamera.h"
-#include "cameras/qVideoDecoder.h"
-#include "cameras/videolabelclass.h"
+#include "myCamera.h"
+#include "qVideoDecoder.h"
+#include "videolabelclass.h"
 
 #include <QGridLayout>
 

@@ -3,11 +3,11 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "live/swplot.h"
-#include "sensor/ModuleWaits.h"
-#include "sensor/SensorActionHooks.h"
-#include "sensor/flashstore.h"
-#include "sensor/wizard.h"
+#include "swplot.h"
+#include "ModuleWaits.h"
+#include "SensorActionHooks.h"
+#include "flashstore.h"
+#include "wizard.h"
 
 #include <QDebug>
 #include <QThread>

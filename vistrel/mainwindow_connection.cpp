@@ -3,15 +3,15 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "live/connectiondialog.h"
-#include "live/serialportlist.h"
-#include "live/serialread.h"
-#include "live/swplot.h"
-#include "live/targettablemodel.h"
+#include "connectiondialog.h"
+#include "serialportlist.h"
+#include "serialread.h"
+#include "swplot.h"
+#include "targettablemodel.h"
 #include "live/ui_connectiondialog.h"
-#include "recording/StreamFileHeader.h"
-#include "recording/qRecordData.h"
-#include "sensor/ModuleWaits.h"
+#include "StreamFileHeader.h"
+#include "qRecordData.h"
+#include "ModuleWaits.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "sensor/EngineeringCommands.h"
-#include "sensor/EngineeringParameters.h"
+#include "EngineeringCommands.h"
+#include "EngineeringParameters.h"
 
 void MainWindow::setUpEngineering()
 {

@@ -2,8 +2,8 @@
 // hands the chosen port to the firmware-update window.
 #include "mainwindow.h"
 
-#include "live/comdialog.h"
-#include "sensor/FirmwareUpdate.h"
+#include "comdialog.h"
+#include "FirmwareUpdate.h"
 
 void MainWindow::on_actionUpdate_Firmware_triggered()
 {

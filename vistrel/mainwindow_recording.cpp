@@ -3,16 +3,16 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "live/serialread.h"
-#include "live/swplot.h"
-#include "cameras/myCamera.h"
-#include "cameras/qVideoDecoder.h"
-#include "recording/CameraSink.h"
-#include "recording/PlaybackWiring.h"
-#include "recording/VideoPosition.h"
-#include "recording/playbackControl.h"
-#include "recording/playbackThread.h"
-#include "recording/qRecordData.h"
+#include "serialread.h"
+#include "swplot.h"
+#include "myCamera.h"
+#include "qVideoDecoder.h"
+#include "CameraSink.h"
+#include "PlaybackWiring.h"
+#include "VideoPosition.h"
+#include "playbackControl.h"
+#include "playbackThread.h"
+#include "qRecordData.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "live/targettablemodel.h"
+#include "targettablemodel.h"
 
 #include <QLabel>
 

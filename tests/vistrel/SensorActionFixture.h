@@ -10,11 +10,11 @@
 #include "MainWindowAccess.h"
 #include "ModalBoxWatcher.h"
 #include "mainwindow.h"
-#include "live/serialread.h"
-#include "live/swplot.h"
+#include "serialread.h"
+#include "swplot.h"
 #include "ui_mainwindow.h"
-#include "sensor/ModuleWaits.h"
-#include "sensor/wizard.h"
+#include "ModuleWaits.h"
+#include "wizard.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,7 +2,7 @@
 // read it back and compare it.
 #pragma once
 
-#include "live/swplot.h"
+#include "swplot.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 #include "ModalBoxWatcher.h"
 #include "SettingsBlock.h"
 #include "SimModule.h"
-#include "live/serialportlist.h"
-#include "live/swplot.h"
-#include "sensor/ModuleWaits.h"
+#include "serialportlist.h"
+#include "swplot.h"
+#include "ModuleWaits.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>

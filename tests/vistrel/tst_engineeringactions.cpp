@@ -1,4 +1,4 @@
-#include "sensor/FirmwareUpdate.h"
+#include "FirmwareUpdate.h"
 #include "SensorActionFixture.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "mainwindow.h"
-#include "sensor/aboutdialog.h"
+#include "aboutdialog.h"
 #include "live/PlotTestSupport.h"
-#include "live/serialportlist.h"
-#include "resources/vistrelresources.h"
+#include "serialportlist.h"
+#include "vistrelresources.h"
 
 #include "FakeRadarlink.h"
 #include "ModalBoxWatcher.h"
@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include "live/targettablemodel.h"
+#include "targettablemodel.h"
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>

@@ -7,10 +7,10 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "live/serialportlist.h"
-#include "recording/UnsavedRecordings.h"
-#include "recording/qPlaybackData.h"
-#include "recording/qRecordData.h"
+#include "serialportlist.h"
+#include "UnsavedRecordings.h"
+#include "qPlaybackData.h"
+#include "qRecordData.h"
 
 #include "ModalBoxWatcher.h"
 #include "SimModule.h"

@@ -1,6 +1,6 @@
 #include "GifWriter.h"
 #include "splashscreen.h"
-#include "resources/vistrelresources.h"
+#include "vistrelresources.h"
 
 #include <QElapsedTimer>
 #include <QIcon>

@@ -1,8 +1,8 @@
 #include "mainwindow.h"
 #include "live/PlotTestSupport.h"
-#include "live/serialportlist.h"
-#include "live/targettablemodel.h"
-#include "resources/vistrelresources.h"
+#include "serialportlist.h"
+#include "targettablemodel.h"
+#include "vistrelresources.h"
 
 #include "SimModule.h"
 #include "ModalBoxWatcher.h"

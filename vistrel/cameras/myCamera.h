@@ -3,7 +3,7 @@
 // recording video's pictures and finishes that video.
 #pragma once
 
-#include "recording/CameraSink.h"
+#include "CameraSink.h"
 
 #include <QString>
 #include <QWidget>

@@ -9,10 +9,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#ifdef VISTREL_CAMERA_MANAGER
 #include "StreamAddress.h"
 #include "myNetCamDialog.h"
-#endif
 
 namespace {
 constexpr int kCaptureMs = 15;
@@ -98,16 +96,11 @@ void networkCamera::tellCannotConnect(const QString& reason)
 
 bool networkCamera::isStreamAddress(const QString& streamUrl)
 {
-#ifdef VISTREL_CAMERA_MANAGER
     return isRtspStreamAddress(streamUrl);
-#else
-    return streamUrl.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive);
-#endif
 }
 
 bool networkCamera::openCameraManager()
 {
-#ifdef VISTREL_CAMERA_MANAGER
     myNetCamDialog manager(nullptr);
     // Should the manager ever ask for a connection itself, the opening is
     // still started from the GUI thread, where the picture lives.
@@ -124,10 +117,6 @@ bool networkCamera::openCameraManager()
         return false;
     }
     return slotInitNetworkStream(manager.streamUrl);
-#else
-    qDebug() << "network camera: this build has no camera manager";
-    return false;
-#endif
 }
 
 bool networkCamera::slotInitNetworkStream(QString streamUrl)

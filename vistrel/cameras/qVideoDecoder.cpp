@@ -1,6 +1,6 @@
 #include "qVideoDecoder.h"
 #include "CameraFrameGrabber.h"
-#include "recording/CompanionFile.h"
+#include "CompanionFile.h"
 #include "videolabelclass.h"
 
 #include <QDebug>

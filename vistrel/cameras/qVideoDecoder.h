@@ -3,7 +3,7 @@
 // the reader is about to hand out.
 #pragma once
 
-#include "recording/VideoPosition.h"
+#include "VideoPosition.h"
 #include "videolabelclass.h"
 
 #include <QImage>

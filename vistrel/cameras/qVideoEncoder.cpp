@@ -1,6 +1,6 @@
 #include "qVideoEncoder.h"
 #include "ffmpegQuiet.h"
-#include "recording/CompanionFile.h"
+#include "CompanionFile.h"
 
 #include <QDateTime>
 #include <QDebug>

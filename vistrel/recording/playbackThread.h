@@ -7,7 +7,7 @@
 #include "StreamFileHeader.h"
 #include "VideoPosition.h"
 #include "VRD5300.h"
-#include "live/targetlistmetatype.h"
+#include "targetlistmetatype.h"
 
 #include <QMutex>
 #include <QObject>

@@ -8,7 +8,7 @@
 
 #include "CameraSink.h"
 #include "StreamFileHeader.h"
-#include "live/FrameRecorder.h"
+#include "FrameRecorder.h"
 
 #include <QByteArray>
 #include <QFile>

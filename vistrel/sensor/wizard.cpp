@@ -1,7 +1,7 @@
 #include "wizard.h"
 #include "ui_wizard.h"
 
-#include "live/swplot.h"
+#include "swplot.h"
 
 #include <QDoubleSpinBox>
 #include <QIcon>

@@ -4,8 +4,8 @@
 // changes its picture must equal that one.
 #pragma once
 
-#include "live/labelclass.h"
-#include "live/swplot.h"
+#include "labelclass.h"
+#include "swplot.h"
 
 #include <QImage>
 #include <QTest>

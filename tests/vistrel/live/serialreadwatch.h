@@ -1,7 +1,7 @@
 // Records what an acquisition worker emits, for the worker's tests.
 #pragma once
 
-#include "live/serialread.h"
+#include "serialread.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "live/comdialog.h"
-#include "live/connectiondialog.h"
-#include "live/serialportlist.h"
+#include "comdialog.h"
+#include "connectiondialog.h"
+#include "serialportlist.h"
 #include "live/ui_comdialog.h"
 #include "live/ui_connectiondialog.h"
 

@@ -2,9 +2,9 @@
 // and its stem as a rectangle. Both must put exactly the pixels on the layer
 // that the painter's own circle and line put there, at every size, colour,
 // position (also across the layer's edges) and screen ratio the plot uses.
-#include "live/InkPainter.h"
-#include "live/MarkerSprites.h"
-#include "live/PlotTextCache.h"
+#include "InkPainter.h"
+#include "MarkerSprites.h"
+#include "PlotTextCache.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The acquisition worker against the scriptable fake of the library: cadence,
 // order of signals, pause and busy flag, the recorder, failures and destruction.
 #include "FakeRadarlink.h"
-#include "live/serialread.h"
+#include "serialread.h"
 #include "serialreadwatch.h"
 
 #include <QElapsedTimer>

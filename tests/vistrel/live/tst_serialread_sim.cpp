@@ -2,7 +2,7 @@
 // module over a pseudo-terminal: what goes over the line, and when not.
 #include "SimModule.h"
 #include "VRD5300.h"
-#include "live/serialread.h"
+#include "serialread.h"
 #include "serialreadwatch.h"
 
 #include <QtTest>

@@ -2,8 +2,8 @@
 // labels, the rendered picture at computed pixel positions, navigation,
 // the background image, the settings block and the hand-over to the table.
 #include "PlotTestSupport.h"
-#include "live/labelclass.h"
-#include "live/swplot.h"
+#include "labelclass.h"
+#include "swplot.h"
 
 #include <QApplication>
 #include <QDir>

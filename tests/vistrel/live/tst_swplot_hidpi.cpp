@@ -3,8 +3,8 @@
 // that text and lines are drawn at the screen's resolution, each where it
 // lands at ratio 1, twice as far from the corner.
 #include "PlotTestSupport.h"
-#include "live/labelclass.h"
-#include "live/swplot.h"
+#include "labelclass.h"
+#include "swplot.h"
 
 #include <QApplication>
 #include <QImage>

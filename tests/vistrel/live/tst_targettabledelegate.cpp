@@ -3,8 +3,8 @@
 // narrow for its numbers, a disabled table, a selected and a focused cell;
 // and its text lands where a painter's text, centred in the cell, lands at
 // any font and row height.
-#include "live/targettabledelegate.h"
-#include "live/targettablemodel.h"
+#include "targettabledelegate.h"
+#include "targettablemodel.h"
 
 #include <QApplication>
 #include <QImage>

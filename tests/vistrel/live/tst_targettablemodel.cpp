@@ -2,7 +2,7 @@
 // changes and tells the view of exactly those, one cell at a time, so that
 // the view repaints them alone; the window then shows what a table drawn
 // from nothing shows.
-#include "live/targettablemodel.h"
+#include "targettablemodel.h"
 
 #include <QScreen>
 #include <QSignalSpy>

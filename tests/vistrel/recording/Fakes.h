@@ -2,8 +2,8 @@
 // sees them: they note every call.
 #pragma once
 
-#include "recording/CameraSink.h"
-#include "recording/VideoPosition.h"
+#include "CameraSink.h"
+#include "VideoPosition.h"
 
 #include <QObject>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // bytes, in order.
 #pragma once
 
-#include "recording/qPlaybackData.h"
+#include "qPlaybackData.h"
 
 #include <QByteArray>
 #include <QList>

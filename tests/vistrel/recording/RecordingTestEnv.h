@@ -4,7 +4,7 @@
 // is read or touched and no two tests meet.
 #pragma once
 
-#include "recording/RecordingFiles.h"
+#include "RecordingFiles.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "RecordingTestEnv.h"
 #include "TestStreams.h"
 
-#include "recording/playbackControl.h"
+#include "playbackControl.h"
 #include "ui_playbackControl.h"
 
 #include <QCheckBox>

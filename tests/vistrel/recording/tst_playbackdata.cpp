@@ -6,7 +6,7 @@
 #include "RecordingTestEnv.h"
 #include "TestStreams.h"
 
-#include "recording/qPlaybackData.h"
+#include "qPlaybackData.h"
 
 #include <QFileDialog>
 #include <QSettings>

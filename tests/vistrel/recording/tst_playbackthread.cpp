@@ -7,9 +7,9 @@
 #include "RecordingTestEnv.h"
 #include "TestStreams.h"
 
-#include "recording/PlaybackWiring.h"
-#include "recording/playbackControl.h"
-#include "recording/playbackThread.h"
+#include "PlaybackWiring.h"
+#include "playbackControl.h"
+#include "playbackThread.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,9 +9,9 @@
 #include "RecordingTestEnv.h"
 #include "TestStreams.h"
 
-#include "recording/CompanionFile.h"
-#include "recording/qPlaybackData.h"
-#include "recording/qRecordData.h"
+#include "CompanionFile.h"
+#include "qPlaybackData.h"
+#include "qRecordData.h"
 
 #include <QDateTime>
 #include <QFileDialog>

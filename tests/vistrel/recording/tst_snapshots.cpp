@@ -5,8 +5,8 @@
 #include "ModalBoxWatcher.h"
 #include "RecordingTestEnv.h"
 
-#include "recording/qPlaybackParams.h"
-#include "recording/qRecordParams.h"
+#include "qPlaybackParams.h"
+#include "qRecordParams.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "RecordingTestEnv.h"
 #include "TestStreams.h"
 
-#include "recording/StreamFileHeader.h"
-#include "recording/qPlaybackData.h"
+#include "StreamFileHeader.h"
+#include "qPlaybackData.h"
 
 #include <QtTest>
 

@@ -7,10 +7,10 @@
 #include "RecordingTestEnv.h"
 #include "TestStreams.h"
 
-#include "recording/CompanionFile.h"
-#include "recording/UnsavedRecordings.h"
-#include "recording/qPlaybackData.h"
-#include "recording/qRecordData.h"
+#include "CompanionFile.h"
+#include "UnsavedRecordings.h"
+#include "qPlaybackData.h"
+#include "qRecordData.h"
 
 #include <QDateTime>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "FakeRadarlink.h"
-#include "sensor/SensorActionHooks.h"
+#include "SensorActionHooks.h"
 
 #include <QStringList>
 

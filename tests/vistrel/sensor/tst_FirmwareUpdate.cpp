@@ -1,5 +1,5 @@
-#include "sensor/FirmwareUpdate.h"
-#include "sensor/firmwareUpdateThread.h"
+#include "FirmwareUpdate.h"
+#include "firmwareUpdateThread.h"
 #include "ModalBoxWatcher.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "sensor/aboutdialog.h"
+#include "aboutdialog.h"
 #include "sensor/ui_aboutdialog.h"
-#include "resources/vistrelresources.h"
+#include "vistrelresources.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // widgets of their own: what each sends, where its message and its switch
 // of acquisition come, and what its widgets show afterwards.
 #include "ActionTrace.h"
-#include "sensor/EngineeringCommands.h"
-#include "sensor/ModuleWaits.h"
+#include "EngineeringCommands.h"
+#include "ModuleWaits.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

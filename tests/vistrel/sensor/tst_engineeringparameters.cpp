@@ -4,8 +4,8 @@
 #include "ActionTrace.h"
 #include "CallLog.h"
 #include "EngineeringParameterRows.h"
-#include "sensor/EngineeringParameters.h"
-#include "sensor/ModuleWaits.h"
+#include "EngineeringParameters.h"
+#include "ModuleWaits.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

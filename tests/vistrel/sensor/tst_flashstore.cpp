@@ -1,7 +1,7 @@
 // The flash store every store of the viewer goes through, against the fake
 // library: what is sent, in which order, and where a failure ends it.
 #include "FakeRadarlink.h"
-#include "sensor/flashstore.h"
+#include "flashstore.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "SettingsBlock.h"
-#include "sensor/wizard.h"
+#include "wizard.h"
 
 #include <QCheckBox>
 #include <QComboBox>

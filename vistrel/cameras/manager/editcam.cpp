@@ -1,6 +1,6 @@
 #include "editcam.h"
 
-#include "resources/vistrelresources.h"
+#include "vistrelresources.h"
 #include "ManagerMessage.h"
 #include "StreamAddress.h"
 #include "searchdialog.h"

@@ -1,6 +1,6 @@
 #include "logindialog.h"
 
-#include "resources/vistrelresources.h"
+#include "vistrelresources.h"
 #include "ui_logindialog.h"
 
 logindialog::logindialog(QWidget* parent)

@@ -2,7 +2,7 @@
 
 #include "CameraCredentials.h"
 #include "ManagerMessage.h"
-#include "resources/vistrelresources.h"
+#include "vistrelresources.h"
 #include "StreamAddress.h"
 #include "editcam.h"
 #include "ui_myNetCamDialog.h"

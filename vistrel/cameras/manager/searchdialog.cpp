@@ -1,6 +1,6 @@
 #include "searchdialog.h"
 
-#include "resources/vistrelresources.h"
+#include "vistrelresources.h"
 #include "ManagerMessage.h"
 #include "logindialog.h"
 #include "onvif.h"

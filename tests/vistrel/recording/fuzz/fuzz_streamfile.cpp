@@ -2,8 +2,8 @@
 // it accepts must be whole frames behind a valid header that fit the file
 // exactly (with at most one cut frame after them), every frame it hands out
 // must be the bytes at its place, and nothing it reads may go beyond them.
-#include "recording/PlaybackFrame.h"
-#include "recording/StreamFileReader.h"
+#include "PlaybackFrame.h"
+#include "StreamFileReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
