@@ -13,9 +13,10 @@ it is shown or recorded can be read from the picture itself.
 With --port it listens on that port, so that a test can kill it and start it
 again where the viewer reconnects.
 
-Started by a test fixture with /usr/bin/python3 (it needs GObject
-introspection). It binds a free port itself and writes "READY <port>" on
-stdout once clients can connect. Commands on stdin, one per line:
+Started by a test fixture on the tests' Python (it needs GObject
+introspection; cmake/KitTest.cmake finds it). It binds a free port itself
+and writes "READY <port>" on stdout once clients can connect. Commands on
+stdin, one per line:
   size WxH     later pictures have this size (the stream changes resolution)
   quit         stop
 End of stdin stops it too, so it never outlives its test.

@@ -1,12 +1,13 @@
-# fuzz_run_test(<test> <libFuzzer program> <committed corpus folder> <libFuzzer option>...)
+# fuzz_run_command(<variable> <test> <libFuzzer program> <committed corpus folder> <libFuzzer option>...)
 #
-# A libFuzzer run as a test that does the same every time: it starts from the
-# committed corpus alone, in a folder of its own that is emptied before each
-# run (libFuzzer writes what it finds into its first folder), for the fixed
-# number of runs and the seed the options give. It never re-reads its folders
-# on a clock, and it runs without address-space randomisation: the fuzzer
-# learns from the values its target compares, pointers among them, and would
-# otherwise be steered differently from one run to the next.
+# Sets <variable> to the command of a libFuzzer run as a test (kit_test's
+# COMMAND) that does the same every time: it starts from the committed corpus
+# alone, in a folder of its own that is emptied before each run (libFuzzer
+# writes what it finds into its first folder), for the fixed number of runs
+# and the seed the options give. It never re-reads its folders on a clock, and
+# it runs without address-space randomisation: the fuzzer learns from the
+# values its target compares, pointers among them, and would otherwise be
+# steered differently from one run to the next.
 #
 # The same file, run as a script (cmake -P), is what the test runs.
 
@@ -36,8 +37,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 find_program(SETARCH_PROGRAM setarch)
-function(fuzz_run_test name fuzzer corpus)
-  add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} -DFUZZER=${fuzzer} -DCORPUS=${corpus} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}
-            -DSETARCH=${SETARCH_PROGRAM} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE} -- ${ARGN})
+function(fuzz_run_command variable name fuzzer corpus)
+  set(${variable} ${CMAKE_COMMAND} -DFUZZER=${fuzzer} -DCORPUS=${corpus} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}
+      -DSETARCH=${SETARCH_PROGRAM} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE} -- ${ARGN} PARENT_SCOPE)
 endfunction()

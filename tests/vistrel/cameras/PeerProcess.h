@@ -1,4 +1,4 @@
-// Starts one of the stand-ins of peers/rtsp with Debian's Python (it needs
+// Starts one of the stand-ins of peers/rtsp on the tests' Python (it needs
 // GObject introspection), waits for its "READY <port>" line within a bound
 // and ends it with the test: closing its stdin stops it, a kill follows.
 #pragma once
@@ -15,7 +15,7 @@ public:
     // script: file name in peers/rtsp
     bool start(const QString& script, const QStringList& arguments = {}, int readyWithinMs = 20000)
     {
-        process.setProgram(QStringLiteral("/usr/bin/python3"));
+        process.setProgram(QStringLiteral(PEER_PYTHON));
         process.setArguments(QStringList {QStringLiteral(VISTREL_PEERS_DIR "/") + script} + arguments);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start();

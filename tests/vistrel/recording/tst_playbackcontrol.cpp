@@ -5,7 +5,7 @@
 #include "TestStreams.h"
 
 #include "playbackControl.h"
-#include "ui_playbackControl.h"
+#include "recording/ui_playbackControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
