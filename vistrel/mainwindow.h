@@ -135,6 +135,7 @@ private slots:
 
 private:
     friend class TestMainWindow;
+    friend class MainWindowAccess;
     friend class TestViewerE2E;
     friend class TestMainWindowRecording;
     friend class TestRecordingE2E;

@@ -1,4 +1,5 @@
-// Reaches the main window's members from the sensor-action tests.
+// Reaches the main window's members for the sensor-action and configuration
+// tests; the window names it among its friends.
 #pragma once
 
 #include "mainwindow.h"
@@ -9,7 +10,7 @@ class serialread;
 class swplot;
 class wizard;
 
-class TestMainWindow
+class MainWindowAccess
 {
 public:
     static Ui::MainWindow* ui(MainWindow& w) { return w.ui; }

@@ -29,8 +29,8 @@ struct SensorActionFixture {
     QVector<int> emitsAtBox;
 
     FakeRadarlink& fake() { return FakeRadarlink::instance(); }
-    Ui::MainWindow* ui() { return TestMainWindow::ui(*window); }
-    swplot* plot() { return TestMainWindow::plot(*window); }
+    Ui::MainWindow* ui() { return MainWindowAccess::ui(*window); }
+    swplot* plot() { return MainWindowAccess::plot(*window); }
 
     // Builds the window and connects it; false if that did not work.
     bool connectWindow()
@@ -44,7 +44,7 @@ struct SensorActionFixture {
         boxes.reset(new ModalBoxWatcher([this](QMessageBox*) { emitsAtBox << (acquisition ? acquisition->count() : -1); }));
         boxes->setDialogHandler([](QDialog* dialog) { dialog->accept(); });
         window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
-        if (!TestMainWindow::worker(*window) || !boxes->boxes().isEmpty())
+        if (!MainWindowAccess::worker(*window) || !boxes->boxes().isEmpty())
             return false;
         acquisition.reset(new QSignalSpy(window.get(), &MainWindow::signalSetAcquisition));
         fake().takeCalls();

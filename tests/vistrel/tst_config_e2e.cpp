@@ -90,7 +90,7 @@ private slots:
         boxes.reset(new ModalBoxWatcher);
         boxes->setDialogHandler([](QDialog* dialog) { dialog->accept(); });
         window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
-        QVERIFY(TestMainWindow::worker(*window));
+        QVERIFY(MainWindowAccess::worker(*window));
         QCOMPARE(boxes->count(), 0);
         // Polling runs.
         QVERIFY(waitForPolling());
@@ -105,7 +105,7 @@ private slots:
 
     void sentConfigurationArrivesInOrderAndReadsBack()
     {
-        swplot* p = TestMainWindow::plot(*window);
+        swplot* p = MainWindowAccess::plot(*window);
         const SettingsBlock sent {1.5f, 40.f, -5.f, 6.25f, 10.f, 90.f, 12.5f, 0, 2};
         sent.applyTo(*p);
         sim->takeRequests();
@@ -143,7 +143,7 @@ private slots:
         run("on_actionRead_Configuration_from_System_triggered");
         QCOMPARE(boxes->count(), 1);
         QCOMPARE(boxes->last().icon, QMessageBox::Warning);
-        swplot* p = TestMainWindow::plot(*window);
+        swplot* p = MainWindowAccess::plot(*window);
         QCOMPARE(p->minVelocity, -50.f);
         QCOMPARE(p->maxSignal, 150.f);
     }

@@ -57,7 +57,7 @@ private slots:
     {
         QFETCH(int, k);
         sendBlock.applyTo(*f.plot());
-        TestMainWindow::configDialog(*f.window)->show();
+        MainWindowAccess::configDialog(*f.window)->show();
         if (k > 0) {
             const auto call = nthCall(sendCalls, k);
             f.fake().failCall(call.first, 7, call.second);
@@ -65,7 +65,7 @@ private slots:
         f.run("on_actionSend_Configuration_to_System_triggered");
 
         QCOMPARE(f.actionCalls(), k == 0 ? sendCalls : QStringList(sendCalls.mid(0, k)));
-        QVERIFY(!TestMainWindow::configDialog(*f.window)->isVisible());
+        QVERIFY(!MainWindowAccess::configDialog(*f.window)->isVisible());
         QCOMPARE(f.boxes->count(), 1);
         const SeenBox box = f.boxes->last();
         QCOMPARE(box.title, QStringLiteral("Vistrel - VRD-5300"));
@@ -119,7 +119,7 @@ private slots:
             QCOMPARE(box.icon, QMessageBox::Information);
             QVERIFY(SettingsBlock::of(*p) == (SettingsBlock {2.5f, 30.f, -3.f, 4.f, 5.f, 80.f, 7.5f, 1, 2}));
             // The dialog shows what was read.
-            QCOMPARE(TestMainWindow::configDialog(*f.window)->findChild<QDoubleSpinBox*>("doubleSpinBoxMaxRange")->value(), 30.0);
+            QCOMPARE(MainWindowAccess::configDialog(*f.window)->findChild<QDoubleSpinBox*>("doubleSpinBoxMaxRange")->value(), 30.0);
         } else {
             QCOMPARE(box.text, cantRead);
             QCOMPARE(box.icon, QMessageBox::Critical);

@@ -188,7 +188,7 @@ private slots:
 
     void configurationAction()
     {
-        wizard* dialog = TestMainWindow::configDialog(*f.window);
+        wizard* dialog = MainWindowAccess::configDialog(*f.window);
         QVERIFY(!dialog->isVisible());
         f.window->findChild<QAction*>(QStringLiteral("actionConfiguration"))->trigger();
         QVERIFY(dialog->isVisible());
@@ -217,7 +217,7 @@ private slots:
     void firmwareUpdateAction()
     {
         QFETCH(bool, accepted);
-        TestMainWindow::configDialog(*f.window)->show();
+        MainWindowAccess::configDialog(*f.window)->show();
         f.boxes->setDialogHandler([accepted](QDialog* dialog) {
             auto* ports = dialog->findChild<QComboBox*>(QStringLiteral("comboBox_COMPortList"));
             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -234,11 +234,11 @@ private slots:
         // Disconnected first, in every case.
         const QStringList calls = f.actionCalls();
         QVERIFY2(calls.contains("exitSystem(100)") && calls.contains("exitComPort()"), qPrintable(calls.join(' ')));
-        QVERIFY(!TestMainWindow::worker(*f.window));
+        QVERIFY(!MainWindowAccess::worker(*f.window));
         QVERIFY(f.window->findChild<QAction*>(QStringLiteral("actionConnect"))->isEnabled());
-        QVERIFY(!TestMainWindow::configDialog(*f.window)->isVisible());
+        QVERIFY(!MainWindowAccess::configDialog(*f.window)->isVisible());
 
-        FirmwareUpdate* update = TestMainWindow::firmwareUpdate(*f.window);
+        FirmwareUpdate* update = MainWindowAccess::firmwareUpdate(*f.window);
         if (!accepted) {
             QVERIFY(!update);
             return;

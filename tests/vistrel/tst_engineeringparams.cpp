@@ -160,7 +160,7 @@ private slots:
             QVERIFY(!w->isEnabled());
         QCOMPARE(hint(), QString());
         f.window->findChild<QAction*>(QStringLiteral("actionConnect"))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(TestMainWindow::worker(*f.window), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(MainWindowAccess::worker(*f.window), 5000);
         for (QWidget* w : editors())
             QVERIFY(!w->isEnabled());
         QVERIFY(!hint().isEmpty());

@@ -59,7 +59,7 @@ private slots:
             f.run("on_pB_readParamFromEeprom_clicked");
         }
 
-        serialread* worker = TestMainWindow::worker(*f.window);
+        serialread* worker = MainWindowAccess::worker(*f.window);
         std::promise<void> switchedOff;
         std::thread busyFor250Ms;
         if (workerBusy) {
