@@ -51,7 +51,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 #   FUNCTIONS  one test per test function, <test>.<function>, each in a
 #              process of its own
 #   COMMAND    the whole command instead of [WRAPPER] program [ARGS]
-# Every program sees its own folder.
+# Every program sees its own folder and the helpers of tests/support.
 function(kit_test name)
   cmake_parse_arguments(T "FAKE;SIM;OFFSCREEN;XVFB" "PROGRAM;TIMEOUT;SKIP_RETURN_CODE"
     "SOURCES;ROOMS;LIBS;DEFINES;WRAPPER;ARGS;FUNCTIONS;COMMAND;LABELS;ENVIRONMENT" ${ARGN})
@@ -67,7 +67,7 @@ function(kit_test name)
     add_executable(${program} ${T_SOURCES})
     set_target_properties(${program} PROPERTIES AUTOMOC ON)
     target_include_directories(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${program} PRIVATE Qt5::Test ${T_LIBS})
+    target_link_libraries(${program} PRIVATE test_support Qt5::Test ${T_LIBS})
     target_compile_definitions(${program} PRIVATE ${T_DEFINES})
     if(T_ROOMS)
       set_target_properties(${program} PROPERTIES AUTOUIC ON AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/vistrel)

@@ -1,10 +1,13 @@
 // A new line's name may still carry the lock of a program that is ending:
 // the line is offered once that program is gone, not before.
 #include "LineLock.h"
+#include "TempFolder.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -15,6 +18,7 @@ class tst_LineLock : public QObject
     Q_OBJECT
 
     QTemporaryDir locks;
+    std::optional<TempFolder> inLocks;
     int master = -1;
     QString line;
 
@@ -30,7 +34,7 @@ private slots:
     {
         QVERIFY(locks.isValid());
         // The last place the host's serial port layer keeps its locks.
-        qputenv("TMPDIR", QFile::encodeName(locks.path()));
+        inLocks.emplace(locks.path());
         master = posix_openpt(O_RDWR | O_NOCTTY);
         QVERIFY(master >= 0);
         line = QString::fromLocal8Bit(ptsname(master));

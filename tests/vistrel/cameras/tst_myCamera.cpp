@@ -14,6 +14,7 @@
 #include "MessageLog.h"
 #include "PictureCode.h"
 #include "StreamOpening.h"
+#include "TempFolder.h"
 #include "TestThread.h"
 #include "VideoFileProbe.h"
 
@@ -29,6 +30,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -53,6 +55,7 @@ private:
     PeerProcess server;
     QTemporaryDir work;
     QString tempFolder;
+    std::optional<TempFolder> inTempFolder;
 
     static QPushButton* button(myCamera& panel, const char* name)
     {
@@ -100,7 +103,7 @@ private slots:
         QVERIFY(work.isValid());
         tempFolder = work.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tempFolder));
-        qputenv("TMPDIR", tempFolder.toLocal8Bit());
+        inTempFolder.emplace(tempFolder);
         // the camera manager's list: an empty one of this test's own
         qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
         QVERIFY(server.start(QStringLiteral("rtsp_server.py"),

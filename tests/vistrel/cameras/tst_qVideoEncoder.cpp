@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "MessageLog.h"
 #include "PictureCode.h"
+#include "TempFolder.h"
 #include "TestThread.h"
 #include "VideoFileProbe.h"
 
@@ -15,19 +16,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 
 namespace {
-
-// Points QDir::tempPath() elsewhere for one test.
-class TempFolder
-{
-public:
-    explicit TempFolder(const QString& folder) : old(qgetenv("TMPDIR")) { qputenv("TMPDIR", folder.toLocal8Bit()); }
-    ~TempFolder() { qputenv("TMPDIR", old); }
-
-private:
-    QByteArray old;
-};
 
 QStringList videosIn(const QString& folder)
 {
@@ -60,6 +51,7 @@ private:
     MessageLog log;
     QTemporaryDir work;
     QString tempFolder;
+    std::optional<TempFolder> inTempFolder;
 
 private slots:
     void initTestCase()
@@ -68,7 +60,7 @@ private slots:
         QVERIFY(work.isValid());
         tempFolder = work.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(tempFolder));
-        qputenv("TMPDIR", tempFolder.toLocal8Bit());
+        inTempFolder.emplace(tempFolder);
     }
 
     void init()

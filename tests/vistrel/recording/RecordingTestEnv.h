@@ -5,6 +5,7 @@
 #pragma once
 
 #include "RecordingFiles.h"
+#include "TempFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +21,6 @@ public:
             QDir(m_root.path()).mkpath(QLatin1String(sub));
         QFile::setPermissions(m_root.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_root.path() + QStringLiteral("/runtime")));
-        qputenv("TMPDIR", QFile::encodeName(m_root.path() + QStringLiteral("/tmp")));
         qputenv("HOME", QFile::encodeName(m_root.path() + QStringLiteral("/home")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.path() + QStringLiteral("/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_root.path() + QStringLiteral("/data")));
@@ -58,6 +58,7 @@ public:
 
 private:
     QTemporaryDir m_root;
+    TempFolder m_temp {m_root.path() + QStringLiteral("/tmp")};
 };
 
 #define RECORDING_TEST_MAIN(TestClass)                                                                                 \

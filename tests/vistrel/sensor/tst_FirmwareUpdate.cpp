@@ -1,6 +1,7 @@
 #include "FirmwareUpdate.h"
 #include "firmwareUpdateThread.h"
 #include "ModalBoxWatcher.h"
+#include "NamedChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,15 +43,6 @@ protected:
     }
     QString flasherCandidate() const override { return candidate; }
 };
-
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 // What a worker reported, received in this thread as the window receives it.
 struct Results {

@@ -1,3 +1,4 @@
+#include "NamedChild.h"
 #include "SettingsBlock.h"
 #include "wizard.h"
 
@@ -10,19 +11,6 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
-
-namespace {
-
-template <typename T>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no child %s", qPrintable(name));
-    return c;
-}
-
-} // namespace
 
 class tst_wizard : public QObject
 {

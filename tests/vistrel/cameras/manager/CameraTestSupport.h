@@ -3,6 +3,7 @@
 // own, and a record of every message the code under test writes.
 #pragma once
 
+#include "NamedChild.h"
 #include "logindialog.h"
 #include "searchdialog.h"
 
@@ -98,16 +99,6 @@ private:
     QStringList m_lines;
     int m_readyPort = 0;
 };
-
-// The named child widget of a dialog; a test without it cannot go on.
-template <typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 // The manager reads its passwords without holding up its window; its list
 // buttons wait for them, and are enabled once they are in.
