@@ -1,15 +1,14 @@
 #include "qVideoEncoder.h"
 #include "ffmpegQuiet.h"
 #include "CompanionFile.h"
+#include "MoveFileReplacing.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
-#include <cstdio>
 #include <cstring>
 
 extern "C" {
@@ -348,8 +347,6 @@ VideoStopResult qVideoEncoder::stopEncoding(QString fileName)
         return result;
     }
     result.keptVideo = moveToFinalName(fileName);
-    if (!result.keptVideo.isEmpty())
-        qDebug().noquote() << "The video could not be saved under its name and was kept as" << result.keptVideo;
     // From here the file is the user's (moved, or kept for them): the next
     // video and the destructor never touch it.
     tempVideoName.clear();
@@ -359,26 +356,11 @@ VideoStopResult qVideoEncoder::stopEncoding(QString fileName)
 // Empty when the video now has its name, else the path where it was kept.
 QString qVideoEncoder::moveToFinalName(const QString& fileName)
 {
-    // Same file system: an atomic move over whatever has that name.
-    if (std::rename(QFile::encodeName(tempVideoName).constData(), QFile::encodeName(fileName).constData()) == 0)
+    QString why;
+    if (RecordingFiles::moveFileReplacing(tempVideoName, fileName, &why))
         return QString();
-
-    // Elsewhere: the copy grows under a partial name beside the target and
-    // replaces it only when complete.
-    QFile source(tempVideoName);
-    QSaveFile target(fileName);
-    bool copied = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly);
-    while (copied && !source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        copied = !chunk.isEmpty() && target.write(chunk) == chunk.size();
-    }
-    copied = copied && source.error() == QFileDevice::NoError && target.commit();
-    source.close();
-    if (copied) {
-        QFile::remove(tempVideoName);
-        return QString();
-    }
-    target.cancelWriting();
+    qDebug().noquote() << "The video could not be saved as" << fileName + QLatin1Char(':') << why
+                       << "- it was kept as" << tempVideoName;
     // An older video of that name belonged to the stream file the recording
     // has just replaced; left there it would play beside the new data.
     QFile::remove(fileName);

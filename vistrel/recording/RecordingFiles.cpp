@@ -7,12 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-
-#include <filesystem>
-#include <system_error>
 
 namespace RecordingFiles {
 
@@ -22,52 +18,6 @@ namespace {
 // new file cannot keep the caller looping.
 constexpr int maxNameTries = 10000;
 
-std::filesystem::path nativePath(const QString& path)
-{
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-bool copyCommitted(const QString& from, const QString& to, QString* why)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *why = in.errorString();
-        return false;
-    }
-    // Unbuffered: a buffered save file that was cut short by a full disk
-    // still commits.
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *why = out.errorString();
-        return false;
-    }
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(block.data(), block.size());
-        if (n < 0) {
-            *why = in.errorString();
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (!writeAll(&out, block.constData(), n)) {
-            *why = out.errorString();
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        *why = out.errorString();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString unsavedFolder()
@@ -75,18 +25,6 @@ QString unsavedFolder()
     static const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/unsaved/");
     return folder;
-}
-
-bool writeAll(QFileDevice* file, const char* data, qint64 size)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = file->write(data + done, size - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 bool openNewFile(QFile* file, const QString& folder, const QString& stem, const QString& tail,
@@ -118,33 +56,6 @@ bool claimFreeName(const QString& folder, const QString& stem, QString* claimed)
         return false;
     placeholder.close();
     *claimed = placeholder.fileName();
-    return true;
-}
-
-bool moveFileReplacing(const QString& from, const QString& to, QString* why)
-{
-    QString ignored;
-    if (!why)
-        why = &ignored;
-    if (!QFileInfo(from).isFile()) {
-        *why = QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(from));
-        return false;
-    }
-    if (QFileInfo(to).isDir()) {
-        *why = QStringLiteral("%1 is a folder").arg(QDir::toNativeSeparators(to));
-        return false;
-    }
-    // A rename replaces the target in one step.
-    std::error_code ec;
-    std::filesystem::rename(nativePath(from), nativePath(to), ec);
-    if (!ec)
-        return true;
-    // Another file system (the temporary folder often is one), or a target
-    // that cannot be replaced by a rename: copy, and let the copy take the
-    // name only once it is whole.
-    if (!copyCommitted(from, to, why))
-        return false;
-    QFile::remove(from);
     return true;
 }
 

@@ -3,13 +3,14 @@
 // without ever losing it, and the folders remembered between sessions.
 #pragma once
 
+#include "MoveFileReplacing.h"
+
 #include <QIODevice>
 #include <QString>
 
 #include <cstdint>
 
 class QFile;
-class QFileDevice;
 
 namespace RecordingFiles {
 
@@ -33,17 +34,6 @@ bool openNewFile(QFile* file, const QString& folder, const QString& stem, const 
 // Creates an empty file under a free name in `folder` (stem.bin, stem_2.bin,
 // ...), to be replaced by a recording; false when none could be created.
 bool claimFreeName(const QString& folder, const QString& stem, QString* claimed);
-
-// Moves `from` to `to`, replacing a file of that name only once the new
-// one is complete there: a rename within one file system, else a copy that
-// is committed under the name at its end. On failure `from` is left as it
-// was, `to` is untouched and `why` tells what went wrong.
-bool moveFileReplacing(const QString& from, const QString& to, QString* why);
-
-// Writes all `size` bytes. A write that stopped short (a disk that ran
-// full) is tried once more for the rest, which then fails with the system's
-// reason, so that the device's error string tells why; false then.
-bool writeAll(QFileDevice* file, const char* data, qint64 size);
 
 // A date and time for file names, safe on every file system (no ':').
 QString fileNameTime();

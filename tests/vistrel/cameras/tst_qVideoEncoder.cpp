@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "MessageLog.h"
 #include "PictureCode.h"
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "TestThread.h"
 #include "VideoFileProbe.h"
@@ -289,6 +290,51 @@ private slots:
         QVERIFY(QFile::exists(kept));
         QCOMPARE(codesOf(VideoFileProbe(kept)), (QVector<int> {3, 4}));
         QFile::remove(kept);
+    }
+
+    // The copy to another file system meets a full disk: nothing of it takes
+    // the name, the whole video stays where it grew, and the caller learns
+    // where, the log why. Whether the disk runs full in the last few
+    // kilobytes of the file or a megabyte into it.
+    void copyToAFullDisk_data()
+    {
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<bool>("noise");
+        QTest::addColumn<qint64>("diskBytes");
+        QTest::newRow("full within the last 16 KiB") << 5 << false << qint64(8192);
+        QTest::newRow("full a megabyte into it") << 60 << true << qint64(1 << 20);
+    }
+    void copyToAFullDisk()
+    {
+        QFETCH(int, pictures);
+        QFETCH(bool, noise);
+        QFETCH(qint64, diskBytes);
+        if (SmallDisk::folder().isEmpty()) {
+            const SmallDisk::Run run =
+                SmallDisk::runInside(QStringLiteral("copyToAFullDisk:") + QLatin1String(QTest::currentDataTag()),
+                                     diskBytes);
+            if (!run.started)
+                QSKIP("this machine permits no private mount of a small file system");
+            QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+            return;
+        }
+        const QString target = SmallDisk::folder() + QStringLiteral("/full.avi");
+        qVideoEncoder encoder(nullptr, 640, 480);
+        for (int i = 0; i < pictures; ++i)
+            encoder.encodeFrame(noise ? FileSizeLimit::incompressiblePicture(i) : picturecode::make(i, 640, 480));
+        const QString temp = encoder.temporaryVideo();
+        const VideoStopResult result = encoder.stopEncoding(target);
+        QCOMPARE(result.keptVideo, temp);
+        QVERIFY(QFileInfo(temp).size() > diskBytes);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QVERIFY2(MessageLog::joined().contains(QStringLiteral("No space left on device")),
+                 qPrintable(MessageLog::joined()));
+        QCOMPARE(QDir(SmallDisk::folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        const VideoFileProbe probe(temp, !noise);
+        QCOMPARE(probe.pictures.size(), pictures);
+        if (!noise)
+            QCOMPARE(codesOf(probe), range(0, pictures));
+        QFile::remove(temp);
     }
 
     // No place for the video: logged once, tried again after a second, not
