@@ -247,6 +247,11 @@ bool qVideoEncoder::openVideo(int width, int height)
     int result = avformat_alloc_output_context2(&formatContext, nullptr, nullptr, path.constData());
     if (result < 0 || !formatContext)
         return fail("cant allocate output", result);
+    // Every packet goes to the file as it is made: a kill (or a crash)
+    // leaves every picture encoded until then for the next start to save,
+    // not FFmpeg's buffer of up to 32 KiB, which held all of a short
+    // recording. One write a picture, at the acquisition's pace.
+    formatContext->flush_packets = 1;
     stream = avformat_new_stream(formatContext, nullptr);
     if (!stream)
         return fail("cant add video stream");

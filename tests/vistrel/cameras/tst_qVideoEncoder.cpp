@@ -10,13 +10,17 @@
 #include "TestThread.h"
 #include "VideoFileProbe.h"
 
+#include "CompanionFile.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -382,6 +386,37 @@ private slots:
         const VideoStopResult next = encoder.stopEncoding(target);
         QVERIFY2(next.error.isEmpty(), qPrintable(next.error));
         QCOMPARE(codesOf(VideoFileProbe(target)), QVector<int> {2});
+    }
+
+    // What a kill leaves of a video being recorded: every picture encoded
+    // until then, readable, beside its stream file, for the next start to
+    // offer. The test program runs this function again as the recording
+    // process and kills itself.
+    void aKillLeavesEveryPicture()
+    {
+        constexpr int pictures = 40;
+        const QString killedIn = qEnvironmentVariable("VISTREL_KILLED_IN");
+        if (!killedIn.isEmpty()) {
+            qVideoEncoder::setRecordingStreamFile(killedIn + QStringLiteral("/rec.bin"));
+            qVideoEncoder encoder(nullptr, 640, 480);
+            for (int i = 0; i < pictures; ++i)
+                encoder.encodeFrame(picturecode::make(i, 640, 480));
+            std::raise(SIGKILL);
+        }
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess recording;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VISTREL_KILLED_IN"), folder.path());
+        recording.setProcessEnvironment(env);
+        recording.start(QCoreApplication::applicationFilePath(), {QStringLiteral("aKillLeavesEveryPicture")});
+        QVERIFY(recording.waitForFinished(120000));
+        QCOMPARE(recording.exitStatus(), QProcess::CrashExit);
+        const QStringList videos = QDir(folder.path()).entryList({QStringLiteral("*.avi")}, QDir::Files);
+        QCOMPARE(videos.size(), 1);
+        const QString video = folder.filePath(videos.first());
+        QVERIFY(isGrowingVideoOf(folder.filePath(QStringLiteral("rec.bin")), video));
+        QCOMPARE(codesOf(VideoFileProbe(video)), range(0, pictures));
     }
 
     // The acquisition thread encodes while the GUI thread ends recordings:
