@@ -3,6 +3,7 @@
 #include "TerminationSignals.h"
 #include "RecordingFiles.h"
 #include "UnsavedRecordings.h"
+#include "qVideoEncoder.h"
 #include "vistrelresources.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ int main(int argc, char* argv[])
     QObject::connect(&terminationSignals, &TerminationSignals::signalTerminationRequested, &window,
                      &MainWindow::slotTerminationRequested);
     window.show();
-    QTimer::singleShot(0, &window, [] { UnsavedRecordings::offer(); });
+    QTimer::singleShot(0, &window, [] { UnsavedRecordings::offer(&qVideoEncoder::rewriteWithIndex); });
     // For the tests that end a recording viewer from outside.
     const QString testPort = qEnvironmentVariable("VISTREL_TEST_RECORD_PORT");
     if (!testPort.isEmpty())

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cstring>
@@ -59,7 +60,160 @@ QString createTemporaryVideo()
     return file.fileName();
 }
 
+// The input and output of a rewrite, freed however it ends.
+struct RewriteContexts {
+    AVFormatContext* input = nullptr;
+    AVFormatContext* output = nullptr;
+    AVCodecContext* decoder = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    ~RewriteContexts()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&decoder);
+        avformat_close_input(&input);
+        if (output && output->pb)
+            avio_closep(&output->pb);
+        avformat_free_context(output);
+    }
+};
+
+// Opens `path` for reading packets; the index of its video stream, or a
+// negative FFmpeg error.
+int openInput(RewriteContexts& rewrite, const QString& path)
+{
+    int result = avformat_open_input(&rewrite.input, QFile::encodeName(path).constData(), nullptr, nullptr);
+    if (result < 0)
+        return result;
+    result = avformat_find_stream_info(rewrite.input, nullptr);
+    if (result < 0)
+        return result;
+    return av_find_best_stream(rewrite.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+}
+
+// The packets (by their time stamp) that hold a key picture. Without its
+// index a cut AVI calls every packet one; the decoder tells, and decodes
+// nothing but the key pictures to do so.
+int findKeyPictures(const QString& path, QSet<qint64>* keys)
+{
+    RewriteContexts rewrite;
+    const int index = openInput(rewrite, path);
+    if (index < 0)
+        return index;
+    const AVCodecParameters* parameters = rewrite.input->streams[index]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    if (!codec)
+        return AVERROR_DECODER_NOT_FOUND;
+    rewrite.decoder = avcodec_alloc_context3(codec);
+    rewrite.packet = av_packet_alloc();
+    rewrite.frame = av_frame_alloc();
+    if (!rewrite.decoder || !rewrite.packet || !rewrite.frame)
+        return AVERROR(ENOMEM);
+    int result = avcodec_parameters_to_context(rewrite.decoder, parameters);
+    if (result < 0)
+        return result;
+    rewrite.decoder->skip_frame = AVDISCARD_NONKEY;
+    if ((result = avcodec_open2(rewrite.decoder, codec, nullptr)) < 0)
+        return result;
+    auto take = [&] {
+        while (avcodec_receive_frame(rewrite.decoder, rewrite.frame) >= 0) {
+            if (rewrite.frame->key_frame)
+                keys->insert(rewrite.frame->best_effort_timestamp);
+            av_frame_unref(rewrite.frame);
+        }
+    };
+    // A read error is where the file was cut off.
+    while (av_read_frame(rewrite.input, rewrite.packet) >= 0) {
+        if (rewrite.packet->stream_index == index && !(rewrite.packet->flags & AV_PKT_FLAG_CORRUPT)
+            && avcodec_send_packet(rewrite.decoder, rewrite.packet) >= 0)
+            take();
+        av_packet_unref(rewrite.packet);
+    }
+    if (avcodec_send_packet(rewrite.decoder, nullptr) >= 0)
+        take();
+    return 0;
+}
+
 }  // namespace
+
+bool qVideoEncoder::rewriteWithIndex(const QString& from, const QString& to, QString* why)
+{
+    silenceFfmpegLog();
+    QString ignored;
+    if (!why)
+        why = &ignored;
+    QSet<qint64> keys;
+    int result = findKeyPictures(from, &keys);
+    if (result < 0) {
+        *why = QStringLiteral("it cannot be read as a video: ") + ffmpegError(result);
+        return false;
+    }
+    if (keys.isEmpty()) {
+        *why = QStringLiteral("it holds no picture that can be shown");
+        return false;
+    }
+
+    // Written beside its name, which it takes in one step once whole.
+    QString partial;
+    {
+        QTemporaryFile file(to + QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open()) {
+            *why = file.errorString();
+            return false;
+        }
+        partial = file.fileName();
+    }
+    auto fail = [&](const QString& text, int code) {
+        *why = code < 0 ? text + ffmpegError(code) : text;
+        QFile::remove(partial);
+        return false;
+    };
+    RewriteContexts rewrite;
+    const int index = openInput(rewrite, from);
+    if (index < 0)
+        return fail(QStringLiteral("it cannot be read as a video: "), index);
+    const AVStream* input = rewrite.input->streams[index];
+    const QByteArray path = QFile::encodeName(partial);
+    if ((result = avformat_alloc_output_context2(&rewrite.output, nullptr, "avi", path.constData())) < 0)
+        return fail(QStringLiteral("cannot write a video: "), result);
+    AVStream* output = avformat_new_stream(rewrite.output, nullptr);
+    if (!output)
+        return fail(QStringLiteral("cannot write a video: "), AVERROR(ENOMEM));
+    if ((result = avcodec_parameters_copy(output->codecpar, input->codecpar)) < 0)
+        return fail(QStringLiteral("cannot write a video: "), result);
+    output->codecpar->codec_tag = 0;
+    output->time_base = input->time_base;
+    output->avg_frame_rate = input->avg_frame_rate;
+    if ((result = avio_open(&rewrite.output->pb, path.constData(), AVIO_FLAG_WRITE)) < 0
+        || (result = avformat_write_header(rewrite.output, nullptr)) < 0)
+        return fail(QString(), result);
+    rewrite.packet = av_packet_alloc();
+    if (!rewrite.packet)
+        return fail(QString(), AVERROR(ENOMEM));
+    while (av_read_frame(rewrite.input, rewrite.packet) >= 0) {
+        if (rewrite.packet->stream_index == index && !(rewrite.packet->flags & AV_PKT_FLAG_CORRUPT)) {
+            if (keys.contains(rewrite.packet->pts != AV_NOPTS_VALUE ? rewrite.packet->pts : rewrite.packet->dts))
+                rewrite.packet->flags |= AV_PKT_FLAG_KEY;
+            else
+                rewrite.packet->flags &= ~AV_PKT_FLAG_KEY;
+            av_packet_rescale_ts(rewrite.packet, input->time_base, output->time_base);
+            rewrite.packet->stream_index = output->index;
+            rewrite.packet->pos = -1;
+            if ((result = av_interleaved_write_frame(rewrite.output, rewrite.packet)) < 0)
+                return fail(QString(), result);
+        }
+        av_packet_unref(rewrite.packet);
+    }
+    if ((result = av_write_trailer(rewrite.output)) < 0 || (result = avio_closep(&rewrite.output->pb)) < 0)
+        return fail(QString(), result);
+    if (!RecordingFiles::moveFileReplacing(partial, to, why)) {
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
 
 void qVideoEncoder::setRecordingStreamFile(const QString& streamFile)
 {

@@ -53,6 +53,15 @@ public:
     // Bit rate for a video of this width: (50 / 3) x width², at most 2^30.
     static qint64 bitRateForWidth(int width);
 
+    // Writes the video `from` again as `to`, its pictures as they are (no
+    // new encoding), with the index by which a player finds each of them and
+    // knows its key pictures: a video cut off by a kill, a crash or a power
+    // loss has none, and plays out of step. A picture cut in two at the end
+    // is left out. `to` is replaced only once the new file is whole; `from`
+    // stays as it is. False, with why, when `from` holds no picture that can
+    // be read or `to` cannot be written.
+    static bool rewriteWithIndex(const QString& from, const QString& to, QString* why);
+
 public slots:
     // Ends the video: under fileName (replacing a file of that name), or
     // discarded when fileName is empty. Called in the GUI thread.

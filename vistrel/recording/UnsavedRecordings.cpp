@@ -49,6 +49,31 @@ void tell(const QString& text)
     box.exec();
 }
 
+// Its video beside the saved recording as `videoName`. One that was cut off
+// with the recording is written again whole, so that it plays in step; where
+// that cannot be, it goes as it was left, and the user is told.
+void placeVideo(const UnsavedRecordings::Left& left, const QString& videoName, const VideoRewrite& rewrite)
+{
+    QString rewriteWhy;
+    if (left.videoCut && rewrite) {
+        if (rewrite(left.video, videoName, &rewriteWhy)) {
+            QFile::remove(left.video);
+            return;
+        }
+        qWarning().noquote() << "Recording: the video" << QDir::toNativeSeparators(left.video)
+                             << "could not be written again whole:" << rewriteWhy;
+    }
+    QString why;
+    if (!RecordingFiles::moveFileReplacing(left.video, videoName, &why)) {
+        tell(RecordingFiles::notSavedText(QStringLiteral("The video of the recording"), videoName, why, left.video));
+        return;
+    }
+    if (!rewriteWhy.isEmpty())
+        tell(QStringLiteral("The video of the recording was cut off with it and could not be made whole again (%1). "
+                            "It was saved as it was left, as %2, and may not play in step with the recording.")
+                 .arg(rewriteWhy, QDir::toNativeSeparators(videoName)));
+}
+
 } // namespace
 
 std::unique_ptr<QLockFile> UnsavedRecordings::markInUse(const QString& streamFile)
@@ -79,6 +104,7 @@ UnsavedRecordings::Left UnsavedRecordings::inspect(const QString& streamFile)
         for (const QString& path : qAsConst(left.otherVideos)) {
             if (QFileInfo(path).lastModified() == newest) {
                 left.video = path;
+                left.videoCut = true;
                 left.otherVideos.removeOne(path);
                 break;
             }
@@ -139,7 +165,7 @@ QString UnsavedRecordings::description(const Left& left)
     return text + QStringLiteral("\nSave it, discard it, or keep it for later?");
 }
 
-bool UnsavedRecordings::save(const Left& left, const QString& target, QString* why)
+bool UnsavedRecordings::save(const Left& left, const QString& target, QString* why, const VideoRewrite& rewrite)
 {
     if (left.problem.isEmpty() && left.cutBytes > 0) {
         QFile file(left.streamFile);
@@ -156,10 +182,7 @@ bool UnsavedRecordings::save(const Left& left, const QString& target, QString* w
         // An older video of that name belonged to the recording just replaced.
         QFile::remove(videoName);
     } else {
-        QString videoWhy;
-        if (!RecordingFiles::moveFileReplacing(left.video, videoName, &videoWhy))
-            tell(RecordingFiles::notSavedText(QStringLiteral("The video of the recording"), videoName, videoWhy,
-                                              left.video));
+        placeVideo(left, videoName, rewrite);
     }
     for (const QString& video : left.otherVideos)
         QFile::remove(video);
@@ -175,7 +198,7 @@ void UnsavedRecordings::discard(const Left& left)
         QFile::remove(video);
 }
 
-void UnsavedRecordings::offer()
+void UnsavedRecordings::offer(const VideoRewrite& rewrite)
 {
     const QString folder = RecordingFiles::unsavedFolder();
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name);
@@ -208,7 +231,7 @@ void UnsavedRecordings::offer()
             if (!RecordingFiles::askStreamFileName(name, left.productCode, &target, &claimed))
                 continue;
             QString why;
-            if (!save(left, target, &why)) {
+            if (!save(left, target, &why, rewrite)) {
                 if (claimed)
                     QFile::remove(target);
                 tell(RecordingFiles::notSavedText(QStringLiteral("The recording"), target, why, streamFile));

@@ -4,6 +4,8 @@
 // viewer is still recording is marked in use and never offered.
 #pragma once
 
+#include "VideoRewrite.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,8 @@ public:
         // Its video: the one it was closed with, else the one that grew last;
         // empty when it has none.
         QString video;
+        // The video grew until the recording was cut off: it lacks its index.
+        bool videoCut = false;
         // Further videos of it (a camera changed during the recording).
         QStringList otherVideos;
         int wholeFrames = 0;
@@ -43,14 +47,16 @@ public:
     // Offers every recording left behind, one after the other: "Save As...",
     // "Discard", or "Later", which keeps it for the next start. Recordings
     // that ended before their first frame was whole are removed without a
-    // word.
-    static void offer();
+    // word. A video cut off with its recording is saved through `rewrite`.
+    static void offer(const VideoRewrite& rewrite = VideoRewrite());
 
     static Left inspect(const QString& streamFile);
-    // Moves its whole frames to target and its video beside it. False when
-    // the stream file could not be moved (`why` says why); it is then left
-    // as it was.
-    static bool save(const Left& left, const QString& target, QString* why);
+    // Moves its whole frames to target and its video beside it, a cut one
+    // written again through `rewrite` where it is given. False when the
+    // stream file could not be moved (`why` says why); it is then left as it
+    // was.
+    static bool save(const Left& left, const QString& target, QString* why,
+                     const VideoRewrite& rewrite = VideoRewrite());
     static void discard(const Left& left);
     // The text of the offer.
     static QString description(const Left& left);

@@ -38,6 +38,52 @@ QVector<int> codesOf(const VideoFileProbe& probe)
     return codes;
 }
 
+// The packets of a video as its container gives them: their bytes, and
+// whether each holds a key picture; and how many its index lists.
+struct VideoPackets {
+    QVector<QByteArray> data;
+    QVector<bool> key;
+    int indexed = -1;
+
+    explicit VideoPackets(const QString& path)
+    {
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+            return;
+        // as the file's own index lists them, before reading adds to it
+        if (format->nb_streams == 1)
+            indexed = avformat_index_get_entries_count(format->streams[0]);
+        if (avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams == 1) {
+            AVPacket* packet = av_packet_alloc();
+            while (av_read_frame(format, packet) >= 0) {
+                data << QByteArray(reinterpret_cast<const char*>(packet->data), packet->size);
+                key << bool(packet->flags & AV_PKT_FLAG_KEY);
+                av_packet_unref(packet);
+            }
+            av_packet_free(&packet);
+        }
+        avformat_close_input(&format);
+    }
+};
+
+// A recording video of `pictures` pictures, whole at `whole`, and as a
+// kill or a power loss leaves it at `cut`: the bytes on the disk while it
+// was being recorded, less the last `cutBytes`.
+void recordWholeAndCut(const QString& whole, const QString& cut, int pictures, int cutBytes)
+{
+    qVideoEncoder encoder(nullptr, 640, 480);
+    for (int i = 0; i < pictures; ++i)
+        encoder.encodeFrame(picturecode::make(i, 640, 480));
+    QFile growing(encoder.temporaryVideo());
+    QVERIFY(growing.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = growing.readAll();
+    growing.close();
+    QVERIFY(encoder.stopEncoding(whole).keptVideo.isEmpty());
+    QFile left(cut);
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    QVERIFY(left.write(onDisk.left(onDisk.size() - cutBytes)) == onDisk.size() - cutBytes);
+}
+
 QVector<int> range(int from, int count)
 {
     QVector<int> numbers;
@@ -339,6 +385,109 @@ private slots:
         if (!noise)
             QCOMPARE(codesOf(probe), range(0, pictures));
         QFile::remove(temp);
+    }
+
+    // A video cut off while it was recorded has no index, and its container
+    // calls every picture a key picture: written again, it holds the same
+    // packets, as many as were whole, with the index and the key pictures
+    // of the video closed whole.
+    void rewriteGivesACutVideoItsIndex_data()
+    {
+        QTest::addColumn<int>("cutBytes");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("as a kill leaves it") << 0 << 40;
+        QTest::newRow("the last picture cut in two") << 9 << 39;
+    }
+    void rewriteGivesACutVideoItsIndex()
+    {
+        QFETCH(int, cutBytes);
+        QFETCH(int, pictures);
+        const QString whole = work.filePath(QStringLiteral("whole.avi"));
+        const QString cut = work.filePath(QStringLiteral("cut.avi"));
+        const QString rewritten = work.filePath(QStringLiteral("rewritten.avi"));
+        recordWholeAndCut(whole, cut, 40, cutBytes);
+        const QByteArray before = VideoPackets(cut).data.value(0);
+        QCOMPARE(VideoPackets(cut).indexed, 0);
+        {
+            QFile old(rewritten);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older video");
+        }
+
+        QString why;
+        QVERIFY2(qVideoEncoder::rewriteWithIndex(cut, rewritten, &why), qPrintable(why));
+        const VideoPackets expected(whole);
+        const VideoPackets got(rewritten);
+        QCOMPARE(got.indexed, pictures);
+        QCOMPARE(got.data, expected.data.mid(0, pictures));
+        QCOMPARE(got.key, expected.key.mid(0, pictures));
+        QVERIFY(got.key.count(true) > 1);
+        QVERIFY(got.key.count(false) > 1);
+        const VideoFileProbe probe(rewritten);
+        QCOMPARE(probe.codec, QStringLiteral("wmv2"));
+        QCOMPARE(QSize(probe.width, probe.height), QSize(480, 360));
+        QCOMPARE(av_q2d(probe.frameRate), 25.0);
+        QCOMPARE(codesOf(probe), range(0, pictures));
+        // the video as it was left stays; no partial file beside the new one
+        QCOMPARE(VideoPackets(cut).data.value(0), before);
+        QCOMPARE(QDir(work.path()).entryList({QStringLiteral("rewritten.avi*")}, QDir::Files),
+                 QStringList {QStringLiteral("rewritten.avi")});
+    }
+
+    // What cannot be written again whole leaves the name as it was, and
+    // says why: a file that holds no picture, or a disk that runs full.
+    void rewriteThatFails_data()
+    {
+        QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("not a video") << QByteArray(5000, 'x') << "cannot be read as a video";
+        QTest::newRow("an empty file") << QByteArray() << "cannot be read as a video";
+        QTest::newRow("cut within its header") << QByteArray("RIFF") << "cannot be read as a video";
+        QTest::newRow("to a full disk") << QByteArray() << "No space left on device";
+    }
+    void rewriteThatFails()
+    {
+        QFETCH(QByteArray, left);
+        QFETCH(QString, said);
+        const bool fullDisk = said.startsWith(QLatin1String("No space"));
+        if (fullDisk && SmallDisk::folder().isEmpty()) {
+            const SmallDisk::Run run = SmallDisk::runInside(
+                QStringLiteral("rewriteThatFails:") + QLatin1String(QTest::currentDataTag()), 8192);
+            if (!run.started)
+                QSKIP("this machine permits no private mount of a small file system");
+            QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+            return;
+        }
+        const QString from = work.filePath(QStringLiteral("left.avi"));
+        if (fullDisk) {
+            recordWholeAndCut(work.filePath(QStringLiteral("whole.avi")), from, 20, 0);
+        } else {
+            QFile file(from);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(left);
+        }
+        const QByteArray fromBefore = [&] {
+            QFile file(from);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const QString folder = fullDisk ? SmallDisk::folder() : work.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString to = folder + QStringLiteral("/rewritten.avi");
+        {
+            QFile old(to);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older video");
+        }
+        QString why;
+        QVERIFY(!qVideoEncoder::rewriteWithIndex(from, to, &why));
+        QVERIFY2(why.contains(said), qPrintable(why));
+        QFile old(to);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("an older video"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("rewritten.avi")});
+        QFile still(from);
+        QVERIFY(still.open(QIODevice::ReadOnly));
+        QCOMPARE(still.readAll(), fromBefore);
     }
 
     // No place for the video: logged once, tried again after a second, not

@@ -29,6 +29,27 @@ std::function<void(QMessageBox*)> answer(const QString& text)
     };
 }
 
+// Stands in for the camera side, which writes a cut video again whole:
+// here its bytes behind a mark, or a refusal with `refusal` as the reason.
+struct RewriteStandIn {
+    QStringList from;
+    QString refusal;
+    VideoRewrite rewrite()
+    {
+        return [this](const QString& video, const QString& to, QString* why) {
+            from << video;
+            if (!refusal.isEmpty()) {
+                *why = refusal;
+                return false;
+            }
+            QFile in(video);
+            QFile out(to);
+            return in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
+                   && out.write("rewritten: " + in.readAll()) > 0;
+        };
+    }
+};
+
 QStringList buttonsOf(QMessageBox* box)
 {
     QStringList texts;
@@ -77,7 +98,8 @@ private slots:
     }
 
     // "Save As...": the whole frames go where the user says, the video goes
-    // beside them, and nothing is left behind.
+    // beside them (one that was cut off written again whole, one closed whole
+    // as it is), and nothing is left behind.
     void savedWithItsVideo_data()
     {
         QTest::addColumn<int>("frames");
@@ -121,7 +143,8 @@ private slots:
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose file name for stream data..."));
             QVERIFY(answerFileDialog(dialog, target));
         });
-        UnsavedRecordings::offer();
+        RewriteStandIn rewrite;
+        UnsavedRecordings::offer(rewrite.rewrite());
         QCOMPARE(watcher.count(), 1);
         QCOMPARE(watcher.last().title, QStringLiteral("Vistrel - VRD-5300"));
         QCOMPARE(buttons, (QStringList {"Discard", "Later", "Save As..."}));
@@ -133,11 +156,35 @@ private slots:
         for (int k = 1; k <= frames; ++k)
             all << k;
         QCOMPARE(playedFrames(target + QStringLiteral(".bin")), all);
-        QCOMPARE(contentOf(target + QStringLiteral(".avi")), QByteArray("the video"));
+        QCOMPARE(contentOf(target + QStringLiteral(".avi")),
+                 QByteArray(closedWhole ? "the video" : "rewritten: the video"));
+        QCOMPARE(rewrite.from, closedWhole ? QStringList() : QStringList {video});
         QCOMPARE(filesIn(unsaved), QStringList());
         // Nothing left: the next start offers nothing.
         UnsavedRecordings::offer();
         QCOMPARE(watcher.count(), 1);
+    }
+
+    // A cut video that cannot be written again whole is saved as it was
+    // left, and the user learns that it may not play in step, and why.
+    void aVideoThatCannotBeMadeWholeIsSavedAsItWasLeft()
+    {
+        const QString stream = left("20240503_120000_5300_dataStream.bin", TestStreams::file(328, 3));
+        TestStreams::write(growingVideo(stream, "aaaaaa"), "the video");
+        ModalBoxWatcher watcher;
+        const QString target = home + QStringLiteral("/saved/trip.bin");
+        watcher.setDialogHandler([&](QDialog* dialog) { QVERIFY(answerFileDialog(dialog, target)); });
+        RewriteStandIn rewrite;
+        rewrite.refusal = QStringLiteral("it holds no picture that can be shown");
+        UnsavedRecordings::offer(rewrite.rewrite());
+        QCOMPARE(watcher.count(), 2);
+        QCOMPARE(watcher.last().icon, QMessageBox::Warning);
+        const QString video = home + QStringLiteral("/saved/trip.avi");
+        for (const QString& said : {rewrite.refusal, QDir::toNativeSeparators(video), QStringLiteral("may not play in step")})
+            QVERIFY2(watcher.last().text.contains(said), qPrintable(watcher.last().text));
+        QCOMPARE(contentOf(video), QByteArray("the video"));
+        QCOMPARE(playedFrames(target), QList<int>({1, 2, 3}));
+        QCOMPARE(filesIn(unsaved), QStringList());
     }
 
     void discardRemovesItAndItsVideos()
